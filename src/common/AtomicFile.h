@@ -1,0 +1,18 @@
+#pragma once
+// Writing a file whole without ever leaving a half-written file under its name:
+// the bytes go to a temporary file in the same folder, which is then renamed.
+
+#include <filesystem>
+#include <string_view>
+#include <sys/types.h>
+
+namespace zt {
+
+class AtomicFile {
+public:
+    // Replaces (or creates) path with bytes; mode is applied to the new file.
+    // Throws std::system_error naming the file on failure; the old file is then untouched.
+    static void write(const std::filesystem::path& path, std::string_view bytes, mode_t mode = 0644);
+};
+
+}  // namespace zt

@@ -1,0 +1,33 @@
+#include "common/PathText.h"
+
+#include "common/TextCodec.h"
+
+namespace zt {
+
+std::string CheckPath(const std::string& path)
+{
+    if (path.empty() || path.back() != '/')
+        return path + "/";
+    return path;
+}
+
+std::string ReplaceStr(std::string text, const std::string& what, const std::string& by)
+{
+    if (what.empty())
+        return text;
+    if (by.find(what) != std::string::npos) {
+        // Scanning from the left again would loop for ever; replace each occurrence once.
+        std::string out;
+        std::size_t start = 0;
+        for (std::size_t pos; (pos = text.find(what, start)) != std::string::npos; start = pos + what.size())
+            out.append(text, start, pos - start).append(by);
+        return out.append(text, start, std::string::npos);
+    }
+    for (std::size_t pos; (pos = text.find(what)) != std::string::npos;)
+        text.replace(pos, what.size(), by);
+    return text;
+}
+
+std::string WinToDos(const std::string& text) { return TextCodec::utf8ToCp866(text); }
+
+}  // namespace zt

@@ -1,0 +1,19 @@
+#pragma once
+// Small text helpers shared by every module.
+
+#include <string>
+
+namespace zt {
+
+// The folder path with "/" appended when its last character is not "/"; "" becomes "/".
+std::string CheckPath(const std::string& path);
+
+// Replaces the leftmost occurrence of what by by, again and again until none is left.
+// A replacement that contains the searched text would never end, so it is done once
+// per occurrence in that case.
+std::string ReplaceStr(std::string text, const std::string& what, const std::string& by);
+
+// UTF-8 text as code page 866 (OEM) bytes, for batch files and console programs.
+std::string WinToDos(const std::string& text);
+
+}  // namespace zt

@@ -1,0 +1,20 @@
+#pragma once
+// Conversions between the program's internal UTF-8 text and the code pages of the files
+// it shares with Windows programs: Windows-1251 (ANSI) and 866 (OEM).
+
+#include <string>
+#include <string_view>
+
+namespace zt {
+
+class TextCodec {
+public:
+    static std::string cp1251ToUtf8(std::string_view bytes);
+    // Characters without a Windows-1251 form become '?'.
+    static std::string utf8ToCp1251(std::string_view text);
+    // Characters without a code page 866 form become '?'.
+    static std::string utf8ToCp866(std::string_view text);
+    static std::string cp866ToUtf8(std::string_view bytes);
+};
+
+}  // namespace zt

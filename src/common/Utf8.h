@@ -1,0 +1,18 @@
+#pragma once
+// Character (code point) arithmetic on UTF-8 text, for rules stated in characters.
+
+#include <string>
+#include <string_view>
+
+namespace zt {
+
+class Utf8 {
+public:
+    static std::size_t length(std::string_view text);
+    // The text without its first count characters (empty when it has fewer).
+    static std::string dropCharacters(std::string_view text, std::size_t count);
+    // The first count characters.
+    static std::string left(std::string_view text, std::size_t count);
+};
+
+}  // namespace zt

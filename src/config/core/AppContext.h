@@ -1,0 +1,37 @@
+#pragma once
+// What every module needs from the application: the program folder, the current
+// settings and session, and the ports to the outside world. Built once by the program
+// entry (or by a test with fakes) and passed to each module.
+
+#include <filesystem>
+
+#include "config/core/ConnectionProfile.h"
+#include "config/core/Session.h"
+#include "config/core/Settings.h"
+
+namespace zt {
+
+class Clock;
+class Dialogs;
+class Launcher;
+class LogSink;
+class SoundPlayer;
+class SqlClient;
+
+struct AppContext {
+    std::filesystem::path programFolder;
+    Settings& settings;
+    ConnectionProfile& profile;
+    Session& session;
+    SqlClient& sql;        // branch and central SQL Servers
+    SqlClient& localSql;   // the local database
+    Dialogs& dialogs;
+    LogSink& mainLog;      // MainLog of the main window
+    Clock& clock;
+    Launcher& launcher;
+    SoundPlayer& sound;
+
+    std::filesystem::path file(const std::string& relative) const { return programFolder / relative; }
+};
+
+}  // namespace zt

@@ -1,0 +1,25 @@
+#pragma once
+// Port to a progress bar with a Stop button, shared between a job and its window.
+
+#include <cstdint>
+
+namespace zt {
+
+class Progress {
+public:
+    virtual ~Progress() = default;
+    virtual void setMaximum(std::int64_t maximum) = 0;
+    virtual void setPosition(std::int64_t position) = 0;
+    // True once the user has pressed Stop; long loops test it between steps.
+    virtual bool stopRequested() const = 0;
+};
+
+// Progress that nobody watches and that is never stopped.
+class NullProgress : public Progress {
+public:
+    void setMaximum(std::int64_t) override {}
+    void setPosition(std::int64_t) override {}
+    bool stopRequested() const override { return false; }
+};
+
+}  // namespace zt
