@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include "common/SqlEcho.h"
+#include "common/SqlText.h"
+#include "support/RecordingLogSink.h"
+
+namespace zt {
+namespace {
+
+TEST(SqlText, LiteralDoublesQuotes)
+{
+    EXPECT_EQ(SqlText::literal("Иванов"), "'Иванов'");
+    EXPECT_EQ(SqlText::literal("O'Brien"), "'O''Brien'");
+    EXPECT_EQ(SqlText::literal("'); drop table Filial; --"), "'''); drop table Filial; --'");
+    EXPECT_EQ(SqlText::inLiteral("a'b"), "a''b");
+}
+
+TEST(SqlText, LikeBodyMatchesOnlyItself)
+{
+    struct Case {
+        std::string in, out;
+    };
+    for (const auto& c : std::vector<Case>{{"abc", "abc"},
+                                           {"%", "[%]"},
+                                           {"_x", "[_]x"},
+                                           {"[a]", "[[]a]"},
+                                           {"it's", "it''s"},
+                                           {"пароль", "пароль"}})
+        EXPECT_EQ(SqlText::likeBody(c.in), c.out) << c.in;
+}
+
+TEST(SqlText, IntegerAcceptsOnlyNumbers)
+{
+    EXPECT_EQ(SqlText::integer("42"), "42");
+    EXPECT_EQ(SqlText::integer(" -7 "), "-7");
+    for (std::string bad : {"", "-", "1 or 1=1", "12a", "0x10", "1.5", "9999999999999999999"})
+        EXPECT_THROW(SqlText::integer(bad), SqlInputError) << bad;
+}
+
+TEST(SqlText, DatabaseNameAcceptsOnlyPlainNames)
+{
+    EXPECT_EQ(SqlText::databaseName("dbProgress_2"), "dbProgress_2");
+    for (std::string bad : {"", "db]; drop", "a b", "db.dbo", "база"})
+        EXPECT_THROW(SqlText::databaseName(bad), SqlInputError) << bad;
+}
+
+TEST(SqlEcho, TwoLineStatementGivesSevenLines)
+{
+    const std::string hyphens(50, '-');
+    EXPECT_EQ(SqlEcho::lines("Use ZarvelToolKit\r\nSelect 1"),
+              (std::vector<std::string>{"", "Посылаем SQL Запрос: ", hyphens, "Use ZarvelToolKit", "Select 1", hyphens, ""}));
+}
+
+TEST(SqlEcho, WritesOnlyWhenShown)
+{
+    test::RecordingLogSink pane;
+    SqlEcho::write(pane, false, "Select 1");
+    EXPECT_TRUE(pane.lines().empty());
+    SqlEcho::write(pane, true, "Select 1");
+    EXPECT_EQ(pane.lines().size(), 6u);
+}
+
+}  // namespace
+}  // namespace zt
