@@ -1,0 +1,249 @@
+#include "platform/odbc/OdbcStatement.h"
+
+#include "platform/odbc/OdbcConnectionLost.h"
+#include "platform/odbc/OdbcDiagnostics.h"
+#include "platform/odbc/OdbcValueText.h"
+
+#include <sqlext.h>
+
+#include <cstring>
+
+namespace zt::odbc {
+
+namespace {
+
+constexpr std::size_t textPieceSize = 16 * 1024;
+
+}  // namespace
+
+OdbcStatement::OdbcStatement(SQLHDBC connection, OdbcCancelRegistry& registry, std::chrono::seconds timeout)
+    : connection_(connection), registry_(registry)
+{
+    SQLHSTMT handle = SQL_NULL_HSTMT;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, connection, &handle))) {
+        auto diagnostics = OdbcDiagnostics::read(SQL_HANDLE_DBC, connection);
+        std::string message = diagnostics.message("Cannot start a statement on the connection");
+        if (diagnostics.isConnectionLost())
+            throw OdbcConnectionLost(message, true);
+        throw SqlError(message);
+    }
+    statement_ = OdbcHandle(SQL_HANDLE_STMT, handle);
+    auto seconds = static_cast<SQLULEN>(timeout.count() > 0 ? timeout.count() : 0);
+    SQLSetStmtAttr(handle, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(seconds), SQL_IS_UINTEGER);
+    running_.handle = handle;
+    registry_.add(running_);
+}
+
+OdbcStatement::~OdbcStatement()
+{
+    registry_.remove(running_);
+    statement_.reset();
+}
+
+void OdbcStatement::execute(const std::string& text)
+{
+    throwIfCancelRequested();
+    auto* sql = reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.data()));
+    executeResult_ = SQLExecDirect(statement_.get(), sql, static_cast<SQLINTEGER>(text.size()));
+    if (executeResult_ == SQL_ERROR || executeResult_ == SQL_INVALID_HANDLE)
+        fail(true);
+    if (executeResult_ == SQL_NEED_DATA || executeResult_ == SQL_STILL_EXECUTING)
+        throw SqlError("The driver asked for data the statement does not supply");
+}
+
+SqlResult OdbcStatement::firstRowSet()
+{
+    SqlResult result;
+    bool captured = false;
+    walkResults([&](SQLSMALLINT columnCount) {
+        if (captured)
+            return;  // SQLMoreResults discards the rows of later row sets
+        auto columns = describeColumns(columnCount);
+        result.rows = readRows(columns);
+        for (auto& column : columns)
+            result.columns.push_back(std::move(column.name));
+        captured = true;
+    });
+    result.rowsAffected = lastRowCount_;
+    return result;
+}
+
+std::int64_t OdbcStatement::lastRowCount()
+{
+    walkResults([](SQLSMALLINT) {});
+    return lastRowCount_;
+}
+
+void OdbcStatement::walkResults(const std::function<void(SQLSMALLINT columnCount)>& onRowSet)
+{
+    SQLRETURN rc = executeResult_;
+    for (;;) {
+        SQLSMALLINT columnCount = 0;
+        if (rc != SQL_NO_DATA)
+            check(SQLNumResultCols(statement_.get(), &columnCount));
+        if (columnCount > 0)
+            onRowSet(columnCount);
+        else
+            noteRowCount();
+        throwIfCancelRequested();
+        rc = SQLMoreResults(statement_.get());
+        if (rc == SQL_NO_DATA)
+            break;
+        check(rc);
+    }
+    throwIfCancelRequested();
+}
+
+void OdbcStatement::noteRowCount()
+{
+    SQLLEN count = -1;
+    if (SQL_SUCCEEDED(SQLRowCount(statement_.get(), &count)) && count >= 0)
+        lastRowCount_ = count;
+}
+
+std::vector<OdbcStatement::Column> OdbcStatement::describeColumns(SQLSMALLINT count)
+{
+    std::vector<Column> columns(static_cast<std::size_t>(count));
+    for (SQLUSMALLINT index = 1; index <= static_cast<SQLUSMALLINT>(count); ++index) {
+        Column& column = columns[index - 1U];
+        std::string name(256, '\0');
+        SQLSMALLINT nameLength = 0;
+        SQLULEN size = 0;
+        SQLSMALLINT digits = 0;
+        SQLSMALLINT nullable = 0;
+        auto describe = [&] {
+            check(SQLDescribeCol(statement_.get(), index, reinterpret_cast<SQLCHAR*>(name.data()),
+                                 static_cast<SQLSMALLINT>(name.size()), &nameLength, &column.type, &size, &digits,
+                                 &nullable));
+        };
+        describe();
+        if (nameLength >= static_cast<SQLSMALLINT>(name.size())) {
+            name.assign(static_cast<std::size_t>(nameLength) + 1, '\0');
+            describe();
+        }
+        name.resize(static_cast<std::size_t>(std::max<SQLSMALLINT>(nameLength, 0)));
+        column.name = std::move(name);
+    }
+    return columns;
+}
+
+std::vector<SqlRow> OdbcStatement::readRows(const std::vector<Column>& columns)
+{
+    std::vector<SqlRow> rows;
+    for (;;) {
+        throwIfCancelRequested();
+        SQLRETURN rc = SQLFetch(statement_.get());
+        if (rc == SQL_NO_DATA)
+            break;
+        check(rc);
+        SqlRow row;
+        row.reserve(columns.size());
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            row.push_back(readValue(static_cast<SQLUSMALLINT>(i + 1), columns[i].type));
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+SqlValue OdbcStatement::readValue(SQLUSMALLINT index, SQLSMALLINT type)
+{
+    switch (type) {
+    case SQL_BIT: {
+        SQLCHAR bit = 0;
+        return readFixed(index, SQL_C_BIT, bit) ? SqlValue(bit ? "1" : "0") : SqlValue::null();
+    }
+    case SQL_TINYINT:
+    case SQL_SMALLINT:
+    case SQL_INTEGER:
+    case SQL_BIGINT: {
+        SQLBIGINT number = 0;
+        return readFixed(index, SQL_C_SBIGINT, number) ? SqlValue(integerText(number)) : SqlValue::null();
+    }
+    case SQL_REAL: {
+        SQLREAL number = 0;
+        return readFixed(index, SQL_C_FLOAT, number) ? SqlValue(floatText(number)) : SqlValue::null();
+    }
+    case SQL_FLOAT:
+    case SQL_DOUBLE: {
+        SQLDOUBLE number = 0;
+        return readFixed(index, SQL_C_DOUBLE, number) ? SqlValue(doubleText(number)) : SqlValue::null();
+    }
+    case SQL_TYPE_TIMESTAMP:
+    case SQL_TIMESTAMP: {
+        SQL_TIMESTAMP_STRUCT timestamp{};
+        return readFixed(index, SQL_C_TYPE_TIMESTAMP, timestamp) ? SqlValue(timestampText(timestamp))
+                                                                  : SqlValue::null();
+    }
+    default:
+        return readText(index);
+    }
+}
+
+template <typename Value>
+bool OdbcStatement::readFixed(SQLUSMALLINT index, SQLSMALLINT cType, Value& value)
+{
+    SQLLEN indicator = 0;
+    check(SQLGetData(statement_.get(), index, cType, &value, sizeof value, &indicator));
+    return indicator != SQL_NULL_DATA;
+}
+
+// Long texts arrive in pieces: every piece but the last fills the buffer (less its
+// terminating NUL) and reports truncation.
+SqlValue OdbcStatement::readText(SQLUSMALLINT index)
+{
+    if (textBuffer_.empty())
+        textBuffer_.resize(textPieceSize);
+    const auto room = static_cast<SQLLEN>(textBuffer_.size() - 1);
+    std::string text;
+    for (;;) {
+        SQLLEN indicator = 0;
+        SQLRETURN rc = SQLGetData(statement_.get(), index, SQL_C_CHAR, textBuffer_.data(),
+                                  static_cast<SQLLEN>(textBuffer_.size()), &indicator);
+        if (rc == SQL_NO_DATA)
+            break;
+        check(rc);
+        if (indicator == SQL_NULL_DATA)
+            return SqlValue::null();
+        if (indicator == SQL_NO_TOTAL || indicator > room) {
+            text.append(textBuffer_.data(), ::strnlen(textBuffer_.data(), static_cast<std::size_t>(room)));
+            continue;
+        }
+        text.append(textBuffer_.data(), static_cast<std::size_t>(indicator));
+        break;
+    }
+    return SqlValue(std::move(text));
+}
+
+void OdbcStatement::check(SQLRETURN rc)
+{
+    if (rc == SQL_ERROR || rc == SQL_INVALID_HANDLE)
+        fail(false);
+}
+
+void OdbcStatement::fail(bool beforeAnyResult)
+{
+    auto diagnostics = OdbcDiagnostics::read(SQL_HANDLE_STMT, statement_.get());
+    if (running_.cancelRequested || diagnostics.isCancellation())
+        throw SqlCancelled(diagnostics.message("The statement was cancelled"));
+    std::string message = diagnostics.message("The statement failed without a message from the driver");
+    if (diagnostics.isConnectionLost() || connectionIsDead())
+        throw OdbcConnectionLost(message, beforeAnyResult);
+    throw SqlError(message);
+}
+
+// FreeTDS reports the first failure on a link the server closed as "Unknown error"
+// (HY000) and only then marks the connection dead.
+bool OdbcStatement::connectionIsDead() const
+{
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    return SQL_SUCCEEDED(SQLGetConnectAttr(connection_, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) &&
+           dead == SQL_CD_TRUE;
+}
+
+void OdbcStatement::throwIfCancelRequested() const
+{
+    if (running_.cancelRequested)
+        throw SqlCancelled("The statement was cancelled");
+}
+
+}  // namespace zt::odbc

@@ -1,0 +1,65 @@
+#pragma once
+// One statement text run on an open connection: sends it, walks its results and reads
+// rows as text. Internal to the ODBC adapter.
+
+#include "platform/SqlClient.h"
+#include "platform/odbc/OdbcCancelRegistry.h"
+#include "platform/odbc/OdbcHandle.h"
+
+#include <sql.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zt::odbc {
+
+class OdbcStatement {
+public:
+    // Registers the statement for cancel() until it is destroyed.
+    OdbcStatement(SQLHDBC connection, OdbcCancelRegistry& registry, std::chrono::seconds timeout);
+    ~OdbcStatement();
+    OdbcStatement(const OdbcStatement&) = delete;
+    OdbcStatement& operator=(const OdbcStatement&) = delete;
+
+    // Sends the text. Errors: SqlCancelled (time-out, cancel), OdbcConnectionLost, SqlError.
+    void execute(const std::string& text);
+
+    // The first result that has columns, with every row; results without columns before it
+    // (a leading "use X") are skipped, results after it are walked so their errors surface.
+    SqlResult firstRowSet();
+
+    // Walks every result; returns the last row count reported, or -1.
+    std::int64_t lastRowCount();
+
+private:
+    struct Column {
+        std::string name;
+        SQLSMALLINT type = 0;
+    };
+
+    void walkResults(const std::function<void(SQLSMALLINT columnCount)>& onRowSet);
+    void noteRowCount();
+    std::vector<Column> describeColumns(SQLSMALLINT count);
+    std::vector<SqlRow> readRows(const std::vector<Column>& columns);
+    SqlValue readValue(SQLUSMALLINT index, SQLSMALLINT type);
+    SqlValue readText(SQLUSMALLINT index);
+    template <typename Value>
+    bool readFixed(SQLUSMALLINT index, SQLSMALLINT cType, Value& value);
+
+    void check(SQLRETURN rc);
+    [[noreturn]] void fail(bool beforeAnyResult);
+    bool connectionIsDead() const;
+    void throwIfCancelRequested() const;
+
+    SQLHDBC connection_;
+    OdbcCancelRegistry& registry_;
+    OdbcHandle statement_;
+    RunningStatement running_;
+    SQLRETURN executeResult_ = SQL_SUCCESS;
+    std::int64_t lastRowCount_ = -1;
+    std::vector<char> textBuffer_;
+};
+
+}  // namespace zt::odbc
