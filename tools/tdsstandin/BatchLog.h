@@ -1,0 +1,32 @@
+#pragma once
+// Records every batch the stand-in receives, on stderr and optionally in a file that tests
+// read back. One entry per batch:
+//   === batch <n> connection <c> database <db> length <bytes> ===\n<text>\n
+// where <bytes> is the UTF-8 length of <text>, so texts with any content can be read back.
+
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <string_view>
+
+namespace zt::tdsstandin {
+
+class BatchLog {
+public:
+    // An empty path logs to stderr only. Throws std::runtime_error when the file cannot be created.
+    explicit BatchLog(const std::filesystem::path& file);
+    ~BatchLog();
+    BatchLog(const BatchLog&) = delete;
+    BatchLog& operator=(const BatchLog&) = delete;
+
+    void batch(int connection, std::string_view database, std::string_view text);
+    // Connection events and faults: stderr only.
+    void event(int connection, std::string_view text);
+
+private:
+    std::mutex mutex_;
+    std::FILE* file_ = nullptr;
+    int batches_ = 0;
+};
+
+}  // namespace zt::tdsstandin

@@ -1,0 +1,92 @@
+#include "BatchResponder.h"
+
+#include <stdexcept>
+
+#include "ResultSetEncoder.h"
+#include "TokenWriter.h"
+
+namespace zt::tdsstandin {
+
+namespace {
+
+constexpr int kUnscriptedError = 50000;
+constexpr std::uint16_t kSelectCommand = 0xC1;
+constexpr std::size_t kLongestQuotedStatement = 2000;
+
+void writeUseClauses(TokenWriter& out, const sqlscript::NormalisedStatement& statement, std::string& database)
+{
+    for (const auto& next : statement.databases) {
+        out.envChange(envchange::kDatabase, next, database);
+        out.info(5701, 2, 0, "Changed database context to '" + next + "'.");
+        out.done(done::kFinal, 0, 0);
+        database = next;
+    }
+}
+
+void writeError(TokenWriter& out, const sqlscript::ServerError& error)
+{
+    out.error(error.number, error.state, error.severity, error.message);
+    out.done(done::kError, 0, 0);
+}
+
+std::string unscriptedMessage(const sqlscript::NormalisedStatement& statement, const std::string& database)
+{
+    std::string quoted = statement.body.substr(0, kLongestQuotedStatement);
+    if (quoted.size() < statement.body.size())
+        quoted += "...";
+    return "No scripted answer for: " + quoted + " (database " + database + ")";
+}
+
+void writeAnswer(TokenWriter& out, const sqlscript::Answer& answer)
+{
+    if (answer.error) {
+        writeError(out, *answer.error);
+        return;
+    }
+    for (const auto& result : answer.results) {
+        writeResultSet(out, result);
+        out.done(done::kCount, kSelectCommand, result.rows.size());
+    }
+    if (answer.rowCount)
+        out.done(done::kCount, 0, static_cast<std::uint64_t>(*answer.rowCount));
+    else if (answer.results.empty())
+        out.done(done::kFinal, 0, 0);
+}
+
+}  // namespace
+
+BatchReply BatchResponder::respond(const std::string& text, std::string& database) const
+{
+    const auto statement = sqlscript::NormalisedStatement::from(text);
+    const sqlscript::Rule* rule = script_.find(statement, database);
+    TokenWriter out;
+    writeUseClauses(out, statement, database);
+    BatchReply reply;
+    if (rule) {
+        reply.delay = rule->answer.delay;
+        TokenWriter answer;
+        try {
+            writeAnswer(answer, rule->answer);
+            out.append(std::move(answer));
+        } catch (const std::invalid_argument& error) {
+            writeError(out, {kUnscriptedError, 16, 1, rule->origin + ": " + error.what()});
+        }
+    } else if (statement.body.empty() && !statement.databases.empty()) {
+        // A batch of use clauses only needs no script.
+    } else {
+        writeError(out, {kUnscriptedError, 16, 1, unscriptedMessage(statement, database)});
+    }
+    out.finish();
+    reply.tokens = out.take();
+    return reply;
+}
+
+std::vector<std::uint8_t> attentionAcknowledgement()
+{
+    TokenWriter out;
+    out.done(done::kAttention, 0, 0);
+    out.finish();
+    return out.take();
+}
+
+}  // namespace zt::tdsstandin

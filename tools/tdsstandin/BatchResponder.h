@@ -1,0 +1,34 @@
+#pragma once
+// Answers a SQL batch from the script: the use clauses first, then the matching rule's
+// result sets, row count or error; an unmatched statement gets error 50000.
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "sqlscript/Script.h"
+
+namespace zt::tdsstandin {
+
+struct BatchReply {
+    std::vector<std::uint8_t> tokens;
+    // How long to wait (watching for a cancel) before sending the tokens.
+    std::chrono::milliseconds delay{0};
+};
+
+class BatchResponder {
+public:
+    explicit BatchResponder(const sqlscript::Script& script) : script_(script) {}
+
+    // `database` is the connection's current database; the batch's use clauses change it.
+    BatchReply respond(const std::string& text, std::string& database) const;
+
+private:
+    const sqlscript::Script& script_;
+};
+
+// The reply to a cancel: DONE with the attention flag.
+std::vector<std::uint8_t> attentionAcknowledgement();
+
+}  // namespace zt::tdsstandin

@@ -1,0 +1,25 @@
+#pragma once
+// tds-standin --port N [--host 127.0.0.1] --script a.json [--script dir ...] [--log file] [--watch-stdin]
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace zt::tdsstandin {
+
+struct CommandLine {
+    std::string host = "127.0.0.1";
+    std::uint16_t port = 0;
+    std::vector<std::filesystem::path> scripts;
+    std::filesystem::path logFile;
+    // Stop when standard input reaches its end: a test that starts the stand-in with a pipe
+    // takes it down even when the test itself is killed.
+    bool watchStdin = false;
+
+    // Throws std::invalid_argument with a message for the user.
+    static CommandLine parse(int argc, char** argv);
+    static const char* usage();
+};
+
+}  // namespace zt::tdsstandin
