@@ -16,13 +16,13 @@ inline constexpr const char* Home = "Домашний";
 
 struct Session {
     std::string filialId;                 // branch number (FilialID), as text
-    std::string filialName;               // FilialName
-    std::string levelAccess;              // numeric remote access level, as text (LevelAccess label)
+    std::string filialName = "Не авторизовались";  // FilialName
+    std::string levelAccess = "0";        // numeric remote access level, as text (LevelAccess label)
     std::string levelName;                // name of the access level
     std::string operatingMode;            // one of OperatingModeName, empty before the access check
     std::string centralConnectionString;  // CentralConnectionString; empty until the access check
     std::string lastEnter;                // LastEnter
-    std::string zipRating;                // ZIPRating
+    std::string zipRating = "0";          // ZIPRating
     std::string internetIp = "Неизвестно";  // InternetIP
     std::string userDc, passwordDc, timeExpiredDc, enabledDc, createdDc, commentDc;
     std::vector<std::string> varData;     // VarData: NAME=VALUE of the process environment

@@ -26,11 +26,12 @@ struct Settings {
     bool checkVersionBase = false;                     // CheckVersionBase
     bool checkVersionProg = false;                     // CheckVersionProg
     bool showSqlQuery = true;                          // ShowSQLQuery
-    std::string pathCombatTemp;                        // PathCombatTemp (hidden edit)
+    std::string pathCombatTemp;                        // PathCombatTemp: copy of the profile's PathTempRORUD
     std::string pathCombatSL;                          // PathCombatSL (hidden edit)
     std::vector<std::string> contentFolders;           // ContentRORUD00, 01, …
     bool deleteFromTemp = true;                        // DeleteFromTemp
-    std::string pathDownLoadContent = "C:/";           // PathDownLoadContentRORUD
+    std::string pathDownLoadContent;                   // PathDownLoadContentRORUD; the settings service
+                                                       // sets "<program folder>/Download/" when empty
     std::string serverFtpIsot;                         // ServerFTPISOT
     std::string loginFtpIsot = "BRANCH\\[ваш логин]";  // LoginFTPISOT
     std::string passwordFtpIsot = "123456";            // PasswordFTPISOT

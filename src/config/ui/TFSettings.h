@@ -1,0 +1,72 @@
+#pragma once
+// The settings window: editor of Settings.ini and the connection profiles, and holder of
+// the current settings for the whole run. Its controls edit the Settings and
+// ConnectionProfile objects in place, so modules read the current, unsaved values.
+
+#include <memory>
+
+#include "config/core/AppContext.h"
+#include "config/core/SettingsService.h"
+#include "config/ui/ControlBindings.h"
+#include "widgets/LogPane.h"
+#include "widgets/ModuleWindow.h"
+
+class QGroupBox;
+class QLineEdit;
+class QTabWidget;
+
+namespace zt {
+
+class ConnectionPage;
+
+class TFSettings : public ModuleWindow {
+    Q_OBJECT
+public:
+    explicit TFSettings(AppContext& context, QWidget* parent = nullptr);
+    ~TFSettings() override;
+
+    SettingsService& service() { return *service_; }
+    LogPane& log() { return *log_; }
+    QTabWidget& tabs() { return *tabs_; }
+    ConnectionPage& connectionPage() { return *connectionPage_; }
+    // The group "Установка пароля администратора"; the access check shows it.
+    QGroupBox& passwordGroup() { return *passwordGroup_; }
+
+    // Shows the current model in every control (after a load, or a change made elsewhere).
+    void refreshControls();
+    // The bottom buttons.
+    void saveAll();
+    void cancelChanges();
+
+protected:
+    bool confirmClose() override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void loadAtCreation();
+    void runAccessCheck();
+
+    QWidget* buildInfoTab();
+    QWidget* buildAccessTab();
+    QWidget* buildAutomationTab();
+    QWidget* buildSourcesTab();
+    QWidget* buildFtpTab();
+    QWidget* buildSkinTab();
+    QWidget* buildSoundTab();
+    QWidget* buildButtons();
+    QGroupBox* buildPasswordGroup(QWidget* parent);
+    QLineEdit* folderEdit(std::string& field, QWidget* parent);
+    // Leaving a folder edit after a change gives its text the final "/" and marks the change.
+    void checkPathOnLeave(QLineEdit* edit);
+    QLineEdit* passwordEdit(std::string& field, QWidget* parent);
+
+    AppContext& context_;
+    LogPane* log_ = nullptr;
+    std::unique_ptr<SettingsService> service_;
+    ControlBindings bindings_;
+    QTabWidget* tabs_ = nullptr;
+    ConnectionPage* connectionPage_ = nullptr;
+    QGroupBox* passwordGroup_ = nullptr;
+};
+
+}  // namespace zt

@@ -1,0 +1,10 @@
+#include "config/ui/TFUsers.h"
+
+namespace zt {
+
+TFUsers::TFUsers(AppContext& context, QWidget* parent)
+    : ModuleWindow(QStringLiteral("Управление пользователями"), parent), context_(context)
+{
+}
+
+}  // namespace zt
