@@ -1,0 +1,10 @@
+#include "academic/ui/TFPrintPay.h"
+
+namespace zt {
+
+TFPrintPay::TFPrintPay(AppContext& context, QWidget* parent)
+    : ModuleWindow(QStringLiteral("Печать платежек"), parent), context_(context)
+{
+}
+
+}  // namespace zt

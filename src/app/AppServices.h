@@ -1,0 +1,44 @@
+#pragma once
+// The run's settings, session and the adapters behind every port, gathered into the
+// application context that each window receives.
+
+#include <filesystem>
+
+#include "config/core/AppContext.h"
+#include "platform/Clock.h"
+#include "platform/odbc/OdbcSqlClient.h"
+#include "platform/process/ProcessLauncher.h"
+#include "platform/sound/QtSoundPlayer.h"
+#include "platform/sqlite/SqliteSqlClient.h"
+#include "shell/ui/QtDialogs.h"
+#include "widgets/LogPane.h"
+
+namespace zt {
+
+class AppServices {
+public:
+    explicit AppServices(const std::filesystem::path& programFolder);
+    AppServices(const AppServices&) = delete;
+    AppServices& operator=(const AppServices&) = delete;
+
+    AppContext& context() { return context_; }
+    // Attached to the message dialog window once a start-up stage has created it.
+    QtDialogs& dialogs() { return dialogs_; }
+    // Attached to the main window's MainLog once a start-up stage has created it.
+    ForwardingLogSink& mainLog() { return mainLog_; }
+
+private:
+    Settings settings_;
+    ConnectionProfile profile_;
+    Session session_;
+    OdbcSqlClient sql_;
+    SqliteSqlClient localSql_;
+    QtDialogs dialogs_;
+    ForwardingLogSink mainLog_;
+    SystemClock clock_;
+    ProcessLauncher launcher_;
+    QtSoundPlayer sound_;
+    AppContext context_;
+};
+
+}  // namespace zt

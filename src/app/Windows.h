@@ -1,0 +1,145 @@
+#pragma once
+// The single instance of every window of the program. The program entry creates the
+// splash window and three module windows; the splash window's start-up stages create the
+// rest through createStageWindow. Modules reach each other through these instances.
+
+#include <functional>
+#include <memory>
+
+#include "shell/core/StartupActions.h"
+
+namespace zt {
+
+struct AppContext;
+class ForwardingLogSink;
+class QtDialogs;
+
+class TFAbout;
+class TFAccessRORUD;
+class TFADLSearch;
+class TFAnketa;
+class TFAppVersion;
+class TFBaseBackUp;
+class TFBaseVersion;
+class TFCalcUploadDC;
+class TFChooseFilial;
+class TFChoosePath;
+class TFContent;
+class TFCreateIndPlan;
+class TFCurriculum;
+class TFDiag;
+class TFDialog;
+class TFErrorLogZarvelStudent;
+class TFFastDownLoad;
+class TFFirstStart;
+class TFFTPISOT;
+class TFFTPSend;
+class TFIndPlan;
+class TFISCOAMarks;
+class TFKeyFilial;
+class TFLibary;
+class TFListLesson;
+class TFLocalBase;
+class TFLog;
+class TFLogo;
+class TFMain;
+class TFMarkProgress;
+class TFMessages;
+class TFNameProduct;
+class TFNews;
+class TFPay;
+class TFPrintPay;
+class TFRequest;
+class TFRescueLogins;
+class TFRestoreBase;
+class TFScannerSessionRORUD;
+class TFSettings;
+class TFSyncContent;
+class TFThemeCurs;
+class TFTracertMark;
+class TFTransportLog;
+class TFTransportPackage;
+class TFUpdate;
+class TFUsers;
+class TFWaitingList;
+
+class Windows : public StartupActions {
+public:
+    // quit ends the application (the default leaves the event loop).
+    Windows(AppContext& context, QtDialogs& dialogs, ForwardingLogSink& mainLog,
+            std::function<void()> quit = {});
+    ~Windows() override;
+    Windows(const Windows&) = delete;
+    Windows& operator=(const Windows&) = delete;
+
+    // The splash window first, then the DC++ upload counter, users and ADL search windows.
+    void createProgramEntryWindows();
+
+    void createStageWindow(const StartupStage& stage) override;
+    void showMainWindow() override;
+    void showFirstStart() override;
+    void quitApplication() override;
+
+    std::unique_ptr<TFLogo> FLogo;
+    std::unique_ptr<TFCalcUploadDC> FCalcUploadDC;
+    std::unique_ptr<TFUsers> FUsers;
+    std::unique_ptr<TFADLSearch> FADLSearch;
+    std::unique_ptr<TFFirstStart> FFirstStart;
+
+    std::unique_ptr<TFMain> FMain;
+    std::unique_ptr<TFDialog> FDialog;
+    std::unique_ptr<TFBaseBackUp> FBaseBackUp;
+    std::unique_ptr<TFFastDownLoad> FFastDownLoad;
+    std::unique_ptr<TFSettings> FSettings;
+    std::unique_ptr<TFSyncContent> FSyncContent;
+    std::unique_ptr<TFFTPSend> FFTPSend;
+    std::unique_ptr<TFErrorLogZarvelStudent> FErrorLogZarvelStudent;
+    std::unique_ptr<TFAbout> FAbout;
+    std::unique_ptr<TFIndPlan> FIndPlan;
+    std::unique_ptr<TFISCOAMarks> FISCOAMarks;
+    std::unique_ptr<TFUpdate> FUpdate;
+    std::unique_ptr<TFKeyFilial> FKeyFilial;
+    std::unique_ptr<TFMarkProgress> FMarkProgress;
+    std::unique_ptr<TFFTPISOT> FFTPISOT;
+    std::unique_ptr<TFListLesson> FListLesson;
+    std::unique_ptr<TFTracertMark> FTracertMark;
+    std::unique_ptr<TFLibary> FLibary;
+    std::unique_ptr<TFPay> FPay;
+    std::unique_ptr<TFBaseVersion> FBaseVersion;
+    std::unique_ptr<TFContent> FContent;
+    std::unique_ptr<TFPrintPay> FPrintPay;
+    std::unique_ptr<TFThemeCurs> FThemeCurs;
+    std::unique_ptr<TFLocalBase> FLocalBase;
+    std::unique_ptr<TFChooseFilial> FChooseFilial;
+    std::unique_ptr<TFLog> FLog;
+    std::unique_ptr<TFAnketa> FAnketa;
+    std::unique_ptr<TFDiag> FDiag;
+    std::unique_ptr<TFRescueLogins> FRescueLogins;
+    std::unique_ptr<TFWaitingList> FWaitingList;
+    std::unique_ptr<TFNameProduct> FNameProduct;
+    std::unique_ptr<TFCreateIndPlan> FCreateIndPlan;
+    std::unique_ptr<TFMessages> FMessages;
+    std::unique_ptr<TFRequest> FRequest;
+    std::unique_ptr<TFTransportLog> FTransportLog;
+    std::unique_ptr<TFTransportPackage> FTransportPackage;
+    std::unique_ptr<TFAppVersion> FAppVersion;
+    std::unique_ptr<TFRestoreBase> FRestoreBase;
+    std::unique_ptr<TFChoosePath> FChoosePath;
+    std::unique_ptr<TFAccessRORUD> FAccessRORUD;
+    std::unique_ptr<TFScannerSessionRORUD> FScannerSessionRORUD;
+    std::unique_ptr<TFCurriculum> FCurriculum;
+    std::unique_ptr<TFNews> FNews;
+
+private:
+    template <class Window>
+    void create(std::unique_ptr<Window>& slot);
+    void createModuleWindow(int stage);
+    void showMainAgain();
+
+    AppContext& context_;
+    QtDialogs& dialogs_;
+    ForwardingLogSink& mainLog_;
+    std::function<void()> quit_;
+};
+
+}  // namespace zt

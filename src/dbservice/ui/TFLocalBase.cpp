@@ -1,0 +1,10 @@
+#include "dbservice/ui/TFLocalBase.h"
+
+namespace zt {
+
+TFLocalBase::TFLocalBase(AppContext& context, QWidget* parent)
+    : ModuleWindow(QStringLiteral("Локальная база"), parent), context_(context)
+{
+}
+
+}  // namespace zt

@@ -1,0 +1,10 @@
+#include "dbservice/ui/TFTransportPackage.h"
+
+namespace zt {
+
+TFTransportPackage::TFTransportPackage(AppContext& context, QWidget* parent)
+    : ModuleWindow(QStringLiteral("Просмотр пакетов транспорта"), parent), context_(context)
+{
+}
+
+}  // namespace zt

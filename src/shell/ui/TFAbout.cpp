@@ -1,0 +1,10 @@
+#include "shell/ui/TFAbout.h"
+
+namespace zt {
+
+TFAbout::TFAbout(AppContext& context, QWidget* parent)
+    : ModuleWindow(QStringLiteral("О программе"), parent), context_(context)
+{
+}
+
+}  // namespace zt

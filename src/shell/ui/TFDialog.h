@@ -1,0 +1,60 @@
+#pragma once
+// The message dialog through which the program tells and asks: a message, an icon of
+// the active skin, one to three buttons. It can only be closed by its buttons, and it
+// remembers which one closed it.
+
+#include <QDialog>
+#include <array>
+
+#include "shell/core/DialogSound.h"
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace zt {
+
+struct AppContext;
+
+class TFDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFDialog(AppContext& context, QWidget* parent = nullptr);
+
+    // The message is filled by the caller before the call: cleared, then line by line.
+    void clearMessage();
+    void addLine(const QString& line);
+    int messageLineCount() const;
+
+    // Shows the dialog modally; returns the button pressed, 1 to 3 from the left.
+    // caption2 and caption3 hide their buttons when empty.
+    int showDialog(const QString& caption, const QString& icon, const QString& caption3, const QString& caption2,
+                   const QString& caption1);
+
+    // The button that closed the dialog last; kept until the next press.
+    int buttonPressed() const { return buttonPressed_; }
+
+public slots:
+    // Escape does nothing: only the buttons close the dialog.
+    void reject() override {}
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void placeControls();
+    void loadIcon(const QString& icon);
+    void press(int button);
+
+    AppContext& context_;
+    DialogSound sound_;
+    QLabel* icon_ = nullptr;
+    QPlainTextEdit* message_ = nullptr;
+    std::array<QPushButton*, 3> buttons_{};
+    int buttonPressed_ = 0;
+};
+
+}  // namespace zt

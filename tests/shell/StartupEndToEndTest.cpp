@@ -1,0 +1,185 @@
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "app/AppServices.h"
+#include "app/Windows.h"
+#include "config/ui/TFSettings.h"
+#include "shell/core/ProgramVersion.h"
+#include "shell/core/StartupStages.h"
+#include "shell/ui/TFDialog.h"
+#include "shell/ui/TFFirstStart.h"
+#include "shell/ui/TFLogo.h"
+#include "shell/ui/TFMain.h"
+#include "support/TempFolder.h"
+#include "widgets/LogPane.h"
+#include "widgets/ModuleWindow.h"
+
+namespace zt {
+namespace {
+
+constexpr int WaitMs = 15000;
+
+// Top-level windows of a class, by the class name the stage table gives.
+std::vector<QWidget*> windowsOfClass(std::string_view windowClass)
+{
+    const QByteArray name = "zt::" + QByteArray(windowClass.data(), static_cast<qsizetype>(windowClass.size()));
+    std::vector<QWidget*> found;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (name == widget->metaObject()->className())
+            found.push_back(widget);
+    return found;
+}
+
+QString textOf(QWidget& window, const char* name)
+{
+    auto* label = window.findChild<QLabel*>(QString::fromLatin1(name));
+    return label ? label->text() : QString();
+}
+
+// The program with its real adapters over a temporary program folder; quitting is recorded.
+class StartupEndToEnd : public testing::Test {
+protected:
+    StartupEndToEnd() { windows.createProgramEntryWindows(); }
+
+    void writeSettingsFile() { folder.write("Settings.ini", "ProfileDefault=Default\r\nSoundOn=0\r\n"); }
+    void start() { windows.FLogo->show(); }
+
+    test::TempFolder folder;
+    AppServices services{folder.path()};
+    bool quitRequested = false;
+    Windows windows{services.context(), services.dialogs(), services.mainLog(), [this] { quitRequested = true; }};
+};
+
+TEST_F(StartupEndToEnd, WithSettingsEveryWindowIsCreatedAndTheMainWindowShown)
+{
+    writeSettingsFile();
+    start();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windows.FMain && windows.FMain->isVisible(); }, WaitMs));
+
+    for (const StartupStage& stage : StartupStages::all()) {
+        if (!stage.createsWindow())
+            continue;
+        const auto found = windowsOfClass(stage.windowClass);
+        ASSERT_EQ(found.size(), 1u) << stage.windowClass;
+        EXPECT_EQ(found.front()->windowTitle().toStdString(), stage.caption) << stage.windowClass;
+    }
+    EXPECT_EQ(windowsOfClass("TFCalcUploadDC").front()->windowTitle(), QStringLiteral("Подсчет отданного контента"));
+    EXPECT_EQ(windowsOfClass("TFUsers").front()->windowTitle(), QStringLiteral("Управление пользователями"));
+    EXPECT_EQ(windowsOfClass("TFADLSearch").front()->windowTitle(), QStringLiteral("Управление файлом ADLSearch.xml"));
+    EXPECT_TRUE(windowsOfClass("TFFirstStart").empty());
+
+    TFLogo& logo = *windows.FLogo;
+    EXPECT_EQ(logo.windowTitle(), QStringLiteral("Загрузка..."));
+    EXPECT_EQ(textOf(logo, "Log"), QStringLiteral("Инициализация..."));
+    EXPECT_EQ(textOf(logo, "Version"), QStringLiteral("Версия: ") + QString::fromLatin1(ProgramVersion));
+    EXPECT_FALSE(logo.findChild<QWidget*>(QStringLiteral("ProgressCover"))->isVisible());
+    // The settings window, created after the main window, wrote into MainLog.
+    const auto mainLog = windows.FMain->mainLog().lines();
+    EXPECT_NE(std::ranges::find(mainLog, "Чтение настроек..."), mainLog.end());
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !logo.isVisible(); }, WaitMs)) << "the splash hides after its timer";
+    EXPECT_FALSE(quitRequested);
+}
+
+TEST_F(StartupEndToEnd, ClosingAModuleWindowShowsTheMainWindowAgain)
+{
+    writeSettingsFile();
+    start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windows.FMain && windows.FMain->isVisible(); }, WaitMs));
+
+    windows.FMain->hide();
+    auto* module = static_cast<ModuleWindow*>(windowsOfClass("TFBaseBackUp").front());
+    module->show();
+    module->close();
+
+    EXPECT_FALSE(module->isVisible());
+    EXPECT_TRUE(windows.FMain->isVisible());
+}
+
+TEST_F(StartupEndToEnd, StartedWindowsShareTheDialogAndTheMainLog)
+{
+    writeSettingsFile();
+    start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windows.FMain && windows.FMain->isVisible(); }, WaitMs));
+
+    services.context().mainLog.addLine("Строка для главного лога");
+    EXPECT_EQ(windows.FMain->mainLog().lines().back(), "Строка для главного лога");
+
+    QTimer::singleShot(0, [this] {
+        QTest::mouseClick(windows.FDialog->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+    });
+    EXPECT_EQ(services.context().dialogs.showDialog({"Сообщение", DialogIcon::Info, {"Готово"}, "", "", "OK"}), 1);
+}
+
+TEST_F(StartupEndToEnd, WithoutSettingsTheWizardIsShownAndNoLaterWindowExists)
+{
+    start();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windows.FFirstStart && windows.FFirstStart->isVisible(); }, WaitMs));
+
+    for (const StartupStage& stage : StartupStages::all()) {
+        if (!stage.createsWindow())
+            continue;
+        const std::size_t expected = stage.number <= StartupStages::SettingsStage ? 1u : 0u;
+        EXPECT_EQ(windowsOfClass(stage.windowClass).size(), expected) << stage.windowClass;
+    }
+    EXPECT_EQ(windows.FFirstStart->windowTitle(),
+              QStringLiteral("Первый запуск программы \"Зарвел-Информационный комплекс\""));
+    EXPECT_FALSE(windows.FMain->isVisible());
+    EXPECT_TRUE(windows.FLogo->isVisible());
+    EXPECT_EQ(textOf(*windows.FLogo, "Log"), QStringLiteral("Инициализация..."));
+    EXPECT_EQ(windows.FLogo->sequence().counter(), StartupStages::SettingsStage);
+    EXPECT_EQ(windows.FLogo->findChild<QWidget*>(QStringLiteral("ProgressCover"))->width(),
+              ProgressStrip::coverAt(5).width);
+}
+
+TEST_F(StartupEndToEnd, WizardFinishingResumesWithAFreshSettingsWindow)
+{
+    start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windows.FFirstStart && windows.FFirstStart->isVisible(); }, WaitMs));
+    const TFSettings* first = windows.FSettings.get();
+
+    writeSettingsFile();
+    windows.FFirstStart->finish();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windows.FMain->isVisible(); }, WaitMs));
+    EXPECT_FALSE(windows.FFirstStart->isVisible());
+    EXPECT_NE(windows.FSettings.get(), first);
+    QTest::qWait(0);  // lets the replaced settings window be deleted
+    EXPECT_EQ(windowsOfClass("TFSettings").size(), 1u);
+    for (const StartupStage& stage : StartupStages::all()) {
+        if (stage.createsWindow()) {
+            EXPECT_EQ(windowsOfClass(stage.windowClass).size(), 1u) << stage.windowClass;
+        }
+    }
+}
+
+TEST_F(StartupEndToEnd, PendingUpdateStartsTheUpdaterAndCreatesNoStageWindow)
+{
+    writeSettingsFile();
+    folder.write("Update.now", "");
+    const auto updater = folder.write("Updater", "#!/bin/sh\necho started > \"$(dirname \"$0\")/updater-ran\"\n");
+    std::filesystem::permissions(updater, std::filesystem::perms::owner_all);
+
+    start();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quitRequested; }, WaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(folder / "updater-ran"); }, WaitMs));
+    EXPECT_EQ(windows.FMain, nullptr);
+    EXPECT_TRUE(windowsOfClass("TFMain").empty());
+    EXPECT_EQ(windowsOfClass("TFCalcUploadDC").size(), 1u);
+}
+
+}  // namespace
+}  // namespace zt
