@@ -1,0 +1,43 @@
+#pragma once
+// The local database file LocalBase.mdb in the program folder: whether it is there and is
+// a SQLite database, and what the user is told when it is not. Checking only reads the
+// file's first bytes; a file that is not a SQLite database (for example the Jet file of an
+// old installation) is never opened by the database engine, so it stays untouched.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace zt {
+
+class Dialogs;
+
+enum class LocalBaseState { Ready, Missing, NotSqlite };
+
+class LocalBaseFile {
+public:
+    explicit LocalBaseFile(std::filesystem::path programFolder);
+
+    std::filesystem::path path() const;
+    std::string connectionString() const;
+
+    LocalBaseState state() const;
+    // True when the file starts like a Jet or ACE database (Access .mdb / .accdb).
+    bool isJetDatabase() const;
+
+    // The three lines shown when the file is missing.
+    static std::vector<std::string> missingMessage();
+    // What is wrong with a file that is not a SQLite database and what to do about it.
+    std::vector<std::string> notSqliteMessage() const;
+
+    // The check at the window's creation: true when the file can be used; otherwise the
+    // matching dialog has been shown.
+    bool checkAtStartup(Dialogs& dialogs) const;
+
+private:
+    std::string header(std::size_t size) const;
+
+    std::filesystem::path programFolder_;
+};
+
+}  // namespace zt

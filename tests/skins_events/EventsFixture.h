@@ -1,0 +1,128 @@
+#pragma once
+// An application context over a temporary program folder for the event log, sound and
+// local-database tests: the central server is a scripted SqlClient, the local database a
+// real SQLite file made from the distributed 1.0 script.
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "config/core/AppContext.h"
+#include "config/core/EventRecorder.h"
+#include "config/core/LocalBaseConnection.h"
+#include "dbservice/core/LocalBasePane.h"
+#include "dbservice/core/LocalBaseSchema.h"
+#include "dbservice/core/SqlTransactions.h"
+#include "localbase/LocalBaseCreator.h"
+#include "platform/Clock.h"
+#include "platform/Launcher.h"
+#include "platform/SoundPlayer.h"
+#include "platform/sqlite/SqliteSqlClient.h"
+#include "support/RecordingLogSink.h"
+#include "support/ScriptedDialogs.h"
+#include "support/ScriptedSqlClient.h"
+#include "support/TempFolder.h"
+
+namespace zt::test {
+
+class FixedClock : public Clock {
+public:
+    LocalDateTime time{2024, 3, 5, 9, 7, 2};
+    LocalDateTime now() const override { return time; }
+};
+
+class RecordingSoundPlayer : public SoundPlayer {
+public:
+    std::vector<std::string> played;
+    bool failing = false;
+    void play(const std::string& path) override
+    {
+        played.push_back(path);
+        if (failing)
+            throw std::runtime_error("no audio device");
+    }
+};
+
+class NoLauncher : public Launcher {
+public:
+    bool openDocument(const std::string&) override { return false; }
+    bool startProgram(const std::string&, const std::vector<std::string>&, const std::string&) override
+    {
+        return false;
+    }
+};
+
+// The local-database window's pane: its current content and every line ever shown.
+class RecordingPane : public LocalBasePane {
+public:
+    std::vector<std::string> content;
+    std::vector<std::string> history;
+    void addLine(const std::string& line) override
+    {
+        content.push_back(line);
+        history.push_back(line);
+    }
+    void replaceContent(const std::vector<std::string>& lines) override
+    {
+        content = lines;
+        history.insert(history.end(), lines.begin(), lines.end());
+    }
+};
+
+class RecordingEvents : public EventRecorder {
+public:
+    std::vector<std::string> texts;
+    void sendlog(const std::string& text) override { texts.push_back(text); }
+};
+
+struct EventsFixture {
+    TempFolder folder;
+    Settings settings;
+    ConnectionProfile profile;
+    Session session;
+    ScriptedSqlClient central;
+    SqliteSqlClient local{folder.path()};
+    ScriptedDialogs dialogs;
+    RecordingLogSink mainLog;
+    FixedClock clock;
+    NoLauncher launcher;
+    RecordingSoundPlayer sound;
+    AppContext context{folder.path(), settings, profile, session, central,  local,
+                       dialogs,       mainLog,  clock,   launcher, sound};
+
+    std::filesystem::path localBaseFile() const { return folder / LocalBaseConnection::FileName; }
+    std::string localConnection() const { return LocalBaseConnection::connectionString(folder.path()); }
+
+    // LocalBase.mdb as distributed (version 1.0).
+    void createDistributedLocalBase() const
+    {
+        LocalBaseCreator::createFromScript(ZT_LOCALBASE_SCRIPT, localBaseFile());
+    }
+
+    // LocalBase.mdb brought to the current schema by the program's own upgrade.
+    void createCurrentLocalBase()
+    {
+        createDistributedLocalBase();
+        RecordingPane pane;
+        RecordingEvents events;
+        SqlTransactionsOf<SqliteSqlClient> transactions(local);
+        const auto outcome = LocalBaseSchema(context, pane, transactions, events).upgrade();
+        if (!outcome.succeeded())
+            throw std::runtime_error("The local base upgrade failed: " + *outcome.error);
+    }
+
+    SqlResult localRows(const std::string& statement) { return local.open(localConnection(), statement); }
+    void localExecute(const std::string& statement) { local.execute(localConnection(), statement); }
+};
+
+// Statement lines joined as they are sent.
+inline std::string crlf(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const auto& line : lines)
+        text += (text.empty() ? "" : "\r\n") + line;
+    return text;
+}
+
+}  // namespace zt::test
