@@ -77,6 +77,12 @@ public:
     virtual std::int64_t execute(const std::string& connectionString, const std::string& statement,
                                  const SqlOptions& options = {}) = 0;
 
+    // Runs the statements in order as one unit: all of them take effect or none. The first
+    // failing statement stops the run; what the earlier ones did is rolled back and the
+    // failure is thrown as SqlError.
+    virtual void executeInTransaction(const std::string& connectionString, const std::vector<std::string>& statements,
+                                      const SqlOptions& options = {}) = 0;
+
     // Asks the statement running on another thread to stop; it then fails with SqlCancelled.
     // Safe to call from any thread, also when nothing runs.
     virtual void cancel() = 0;

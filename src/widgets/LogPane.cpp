@@ -1,5 +1,6 @@
 #include "widgets/LogPane.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
 
@@ -11,14 +12,28 @@ LogPane::LogPane(QWidget* parent) : QPlainTextEdit(parent)
     setLineWrapMode(QPlainTextEdit::NoWrap);
 }
 
-void LogPane::addLine(const std::string& line)
+void LogPane::onUiThread(std::function<void()> change)
 {
-    QString text = QString::fromStdString(line);
-    if (QThread::currentThread() == thread()) {
-        appendPlainText(text);
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, std::move(change), Qt::QueuedConnection);
         return;
     }
-    QMetaObject::invokeMethod(this, [this, text] { appendPlainText(text); }, Qt::QueuedConnection);
+    // Lines a finished job queued and the event loop has not delivered yet come first.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    change();
+}
+
+void LogPane::addLine(const std::string& line)
+{
+    onUiThread([this, text = QString::fromStdString(line)] { appendPlainText(text); });
+}
+
+void LogPane::replaceContent(const std::vector<std::string>& lines)
+{
+    QStringList list;
+    for (const auto& line : lines)
+        list << QString::fromStdString(line);
+    onUiThread([this, text = list.join(QLatin1Char('\n'))] { setPlainText(text); });
 }
 
 std::vector<std::string> LogPane::lines() const

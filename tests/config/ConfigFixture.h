@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/Launcher.h"
 #include "platform/SoundPlayer.h"
+#include "support/RecordingEvents.h"
 #include "support/RecordingLogSink.h"
 #include "support/ScriptedSqlClient.h"
 #include "support/ScriptedDialogs.h"
@@ -40,8 +41,9 @@ struct ConfigFixture {
     SystemClock clock;
     UnusedLauncher launcher;
     SilentSoundPlayer sound;
+    RecordingEvents events;
     AppContext context{folder.path(), settings, profile, session, sql,      localSql,
-                       dialogs,       mainLog,  clock,   launcher, sound};
+                       dialogs,       mainLog,  clock,   launcher, sound,  events};
 };
 
 }  // namespace zt::test

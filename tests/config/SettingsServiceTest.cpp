@@ -246,8 +246,8 @@ TEST_F(SettingsServiceTest, SaveFailsWhenTheFileCannotBeWritten)
     ConfigFixture g;
     test::RecordingLogSink gPane;
     const auto notAFolder = g.folder.write("program", "");
-    AppContext context{notAFolder, g.settings, g.profile, g.session, g.sql, g.localSql,
-                       g.dialogs,  g.mainLog,  g.clock,   g.launcher, g.sound};
+    AppContext context{notAFolder, g.settings, g.profile, g.session, g.sql,   g.localSql,
+                       g.dialogs,  g.mainLog,  g.clock,   g.launcher, g.sound, g.events};
     SettingsService blocked(context, gPane);
     g.session.centralConnectionString = Central;
     g.session.filialId = "12";

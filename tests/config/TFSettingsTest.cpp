@@ -41,6 +41,8 @@ protected:
                        "ProfileDefault=Main\r\nLoginFTPISOT=BRANCH\\\xC8\xE2\xE0\xED\r\nShowSQLQuery=1\r\n"
                        "ContentRORUD00=/srv/a\r\nContentRORUD01=/srv/b/\r\nLevelAccess=OGHV\r\n");
         f.folder.write("Profiles/Profile_Main.ini", "ContingentF=Data Source=MAIN;\r\n");
+        // OGHV works locally once the local database is there: the access check asks no server.
+        f.folder.write("LocalBase.mdb", "");
     }
 
     template <class Widget>
@@ -106,7 +108,7 @@ TEST_F(TFSettingsTest, SaveButtonWritesProfileAndSettingsOffTheUiThread)
     login->selectAll();
     QTest::keyClicks(login, "saved");
 
-    child<QPushButton>(window, "SaveButton")->click();
+    child<QAbstractButton>(window, "SaveButton")->click();
     QCoreApplication::processEvents();
 
     EXPECT_NE(f.folder.read("Settings.ini").find("\r\nLoginFTPISOT=saved\r\n"), std::string::npos);
@@ -134,7 +136,7 @@ TEST_F(TFSettingsTest, UserEditsUpdateTheModelAtOnceAndCancelRestoresTheFile)
     folders->setPlainText(QStringLiteral("/x/\n\n/y/\n"));
     EXPECT_EQ(f.settings.contentFolders, (std::vector<std::string>{"/x/", "", "/y/"}));
 
-    child<QPushButton>(window, "CancelButton")->click();
+    child<QAbstractButton>(window, "CancelButton")->click();
 
     EXPECT_EQ(connection->text(), QStringLiteral("Data Source=MAIN;"));
     EXPECT_EQ(f.profile.value("ContingentF"), "Data Source=MAIN;");

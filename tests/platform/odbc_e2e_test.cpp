@@ -219,6 +219,56 @@ TEST_F(OdbcEndToEndTest, CancelFromAnotherThreadStopsTheLongStatement)
     EXPECT_EQ(sql.open(connection(), "select 12 as One").rows, (std::vector<SqlRow>{{v("1")}}));
 }
 
+// The stand-in keeps no data, so what is checked here is the driver's side of a
+// transaction: the statements in order, the transaction requests around them, the first
+// failure ending the run, and the connection back in autocommit afterwards.
+std::size_t transactionRequests(const std::string& diagnostics)
+{
+    std::size_t count = 0;
+    for (auto at = diagnostics.find("transaction manager request"); at != std::string::npos;
+         at = diagnostics.find("transaction manager request", at + 1))
+        ++count;
+    return count;
+}
+
+TEST_F(OdbcEndToEndTest, TransactionSendsItsStatementsBetweenTransactionRequests)
+{
+    OdbcSqlClient sql;
+    const std::string update = "update Students set Active = 0 where GroupID = 12";
+    const std::size_t batchesBefore = standin_->batches().size();
+    const std::size_t requestsBefore = transactionRequests(standin_->diagnostics());
+
+    sql.executeInTransaction(connection("Stat"), {update, "select 10 as One"});
+
+    const auto texts = standin_->batchTexts();
+    EXPECT_EQ(std::vector<std::string>(texts.begin() + static_cast<long>(batchesBefore), texts.end()),
+              (std::vector<std::string>{update, "select 10 as One"}));
+    EXPECT_GE(transactionRequests(standin_->diagnostics()), requestsBefore + 2) << "begin and commit";
+}
+
+TEST_F(OdbcEndToEndTest, FailingStatementEndsTheTransactionAndTheConnectionGoesOn)
+{
+    OdbcSqlClient sql;
+    const std::string update = "update Students set Active = 0 where GroupID = 12";
+    const std::size_t batchesBefore = standin_->batches().size();
+    const std::size_t requestsBefore = transactionRequests(standin_->diagnostics());
+
+    try {
+        sql.executeInTransaction(connection("Stat"), {update, "select * from dbo.Missing", "select 10 as One"});
+        FAIL() << "the failing statement did not end the transaction";
+    } catch (const SqlError& error) {
+        EXPECT_THAT(error.what(), HasSubstr("Invalid object name 'dbo.Missing'."));
+    }
+    auto texts = standin_->batchTexts();
+    EXPECT_EQ(std::vector<std::string>(texts.begin() + static_cast<long>(batchesBefore), texts.end()),
+              (std::vector<std::string>{update, "select * from dbo.Missing"}));
+    EXPECT_GE(transactionRequests(standin_->diagnostics()), requestsBefore + 2) << "begin and rollback";
+
+    EXPECT_EQ(sql.execute(connection("Stat"), update), 7);
+    texts = standin_->batchTexts();
+    EXPECT_EQ(texts.back(), update);
+}
+
 // A port on 127.0.0.1 where nothing listens: bound, then closed again.
 std::uint16_t closedPort()
 {

@@ -5,6 +5,7 @@
 #include "config/core/AppContext.h"
 #include "platform/Clock.h"
 #include "shell/ShellFakes.h"
+#include "support/RecordingEvents.h"
 #include "support/RecordingLogSink.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempFolder.h"
@@ -23,8 +24,9 @@ struct ShellContext {
     SystemClock clock;
     RecordingLauncher launcher;
     RecordingSoundPlayer sound;
+    RecordingEvents events;
     AppContext context{folder.path(), settings, profile, session, sql,      localSql,
-                       dialogs,       mainLog,  clock,   launcher, sound};
+                       dialogs,       mainLog,  clock,   launcher, sound,  events};
 };
 
 }  // namespace zt::test

@@ -70,6 +70,11 @@ public:
     {
         throw SqlError("unexpected statement: " + statement);
     }
+    void executeInTransaction(const std::string&, const std::vector<std::string>& statements,
+                              const SqlOptions&) override
+    {
+        throw SqlError("unexpected statements: " + (statements.empty() ? std::string() : statements.front()));
+    }
     void cancel() override {}
 };
 

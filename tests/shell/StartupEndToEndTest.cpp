@@ -1,6 +1,8 @@
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
-#include <QPushButton>
+#include <QPlainTextEdit>
+#include <QAbstractButton>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -13,7 +15,14 @@
 
 #include "app/AppServices.h"
 #include "app/Windows.h"
+#include "config/core/EventLog.h"
+#include "config/core/LocalBaseConnection.h"
 #include "config/ui/TFSettings.h"
+#include "dbservice/core/LocalBasePane.h"
+#include "dbservice/core/LocalBaseSchema.h"
+#include "dbservice/ui/TFLocalBase.h"
+#include "localbase/LocalBaseCreator.h"
+#include "platform/sqlite/SqliteSqlClient.h"
 #include "shell/core/ProgramVersion.h"
 #include "shell/core/StartupStages.h"
 #include "shell/ui/TFDialog.h"
@@ -46,18 +55,35 @@ QString textOf(QWidget& window, const char* name)
     return label ? label->text() : QString();
 }
 
+class NoPane : public LocalBasePane {
+public:
+    void addLine(const std::string&) override {}
+    void replaceContent(const std::vector<std::string>&) override {}
+};
+
 // The program with its real adapters over a temporary program folder; quitting is recorded.
 class StartupEndToEnd : public testing::Test {
 protected:
     StartupEndToEnd() { windows.createProgramEntryWindows(); }
 
-    void writeSettingsFile() { folder.write("Settings.ini", "ProfileDefault=Default\r\nSoundOn=0\r\n"); }
+    // The settings file, and the local database brought up to date beforehand: in the local
+    // mode the upgrade's first messages would find no LocalLog and each ask for a dialog.
+    void writeSettingsFile()
+    {
+        // Local developer mode: the access check at start-up needs no server.
+        folder.write("Settings.ini", "ProfileDefault=Default\r\nSoundOn=0\r\nLevelAccess=RYTP\r\n");
+        if (std::filesystem::exists(folder / LocalBaseConnection::FileName))
+            return;
+        LocalBaseCreator::createFromScript(ZT_LOCALBASE_SCRIPT, folder / LocalBaseConnection::FileName);
+        NoPane pane;
+        LocalBaseSchema(services.context(), pane, services.context().events).upgrade();
+    }
     void start() { windows.FLogo->show(); }
 
     test::TempFolder folder;
     AppServices services{folder.path()};
     bool quitRequested = false;
-    Windows windows{services.context(), services.dialogs(), services.mainLog(), [this] { quitRequested = true; }};
+    Windows windows{services, [this] { quitRequested = true; }};
 };
 
 TEST_F(StartupEndToEnd, WithSettingsEveryWindowIsCreatedAndTheMainWindowShown)
@@ -117,9 +143,66 @@ TEST_F(StartupEndToEnd, StartedWindowsShareTheDialogAndTheMainLog)
     EXPECT_EQ(windows.FMain->mainLog().lines().back(), "Строка для главного лога");
 
     QTimer::singleShot(0, [this] {
-        QTest::mouseClick(windows.FDialog->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+        QTest::mouseClick(windows.FDialog->findChild<QAbstractButton*>(QStringLiteral("Button1")), Qt::LeftButton);
     });
     EXPECT_EQ(services.context().dialogs.showDialog({"Сообщение", DialogIcon::Info, {"Готово"}, "", "", "OK"}), 1);
+}
+
+// The event log every module reaches through its context: in the local operating mode an
+// entry lands in LocalLog of the base the start-up upgraded, and its statement in the
+// local-database window's pane.
+TEST_F(StartupEndToEnd, EventLogOfTheContextWritesLocalLogInLocalMode)
+{
+    writeSettingsFile();
+    start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windows.FMain && windows.FMain->isVisible(); }, WaitMs));
+    ASSERT_NE(windows.FLocalBase, nullptr);
+    EXPECT_EQ(windows.FLocalBase->findChild<QLabel*>(QStringLiteral("BaseBuild"))->text(), QStringLiteral("9"));
+
+    ASSERT_EQ(services.context().session.operatingMode, "Локальная") << "set by the access check";
+    services.context().events.sendlog("Проверка журнала событий");
+
+    SqliteSqlClient local;
+    const auto stored = local.open(LocalBaseConnection::connectionString(folder.path()),
+                                   "SELECT LogText, Program FROM LocalLog");
+    ASSERT_EQ(stored.rows.size(), 1u);
+    EXPECT_EQ(stored.rows[0][0].text(), "Проверка журнала событий");
+    EXPECT_EQ(stored.rows[0][1].text(), std::string(EventLog::ApplicationTitle) + " ver. " + ProgramVersion);
+    QCoreApplication::processEvents();
+    const auto pane = windows.FLocalBase->log().lines();
+    EXPECT_NE(std::ranges::find(pane, "\t\t  INSERT INTO LocalLog"), pane.end());
+}
+
+// Without LocalBase.mdb the local-database window says so at its creation and the main
+// window's "Локальная база..." cannot be used.
+TEST_F(StartupEndToEnd, WithoutTheLocalBaseItsActionIsDisabled)
+{
+    writeSettingsFile();
+    std::filesystem::remove(folder / LocalBaseConnection::FileName);
+    QStringList dialogs;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (windows.FDialog && windows.FDialog->isVisible()) {
+            dialogs << windows.FDialog->findChild<QPlainTextEdit*>(QStringLiteral("Message"))->toPlainText();
+            QTest::mouseClick(windows.FDialog->findChild<QAbstractButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+        }
+    });
+    answer.start(10);
+
+    start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windows.FMain && windows.FMain->isVisible(); }, WaitMs));
+
+    ASSERT_EQ(dialogs.size(), 1);
+    EXPECT_TRUE(dialogs.front().startsWith(QStringLiteral("Файл локальной базы \"LocalBase.mdb\" не найден")));
+    int found = 0;
+    for (QAction* action : windows.FMain->findChildren<QAction*>()) {
+        if (action->text() == QStringLiteral("Локальная база...")) {
+            ++found;
+            action->setEnabled(true);  // as the sign-in enables the actions of the level
+            EXPECT_FALSE(action->isEnabled());
+        }
+    }
+    EXPECT_GE(found, 1);
 }
 
 TEST_F(StartupEndToEnd, WithoutSettingsTheWizardIsShownAndNoLaterWindowExists)

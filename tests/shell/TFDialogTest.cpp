@@ -1,7 +1,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPushButton>
+#include <QAbstractButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -11,9 +11,12 @@
 #include <ostream>
 #include <thread>
 
+#include "config/core/SkinColours.h"
 #include "shell/ShellContext.h"
 #include "shell/ui/QtDialogs.h"
 #include "shell/ui/TFDialog.h"
+#include "support/ShippedSkin.h"
+#include "widgets/PictureButton.h"
 
 namespace zt {
 namespace {
@@ -31,7 +34,10 @@ struct Seen {
 
 class TFDialogTest : public testing::Test {
 protected:
-    QPushButton* button(int number) { return dialog.findChild<QPushButton*>(QStringLiteral("Button%1").arg(number)); }
+    QAbstractButton* button(int number)
+    {
+        return dialog.findChild<QAbstractButton*>(QStringLiteral("Button%1").arg(number));
+    }
     QPlainTextEdit* message() { return dialog.findChild<QPlainTextEdit*>(QStringLiteral("Message")); }
     QLabel* icon() { return dialog.findChild<QLabel*>(QStringLiteral("Icon")); }
 
@@ -150,6 +156,17 @@ TEST_F(TFDialogTest, EnterInTheMessageCountsAsTheFirstButton)
     EXPECT_EQ(dialog.showDialog("Вопрос", DialogIcon::Question, "Нет", "", "Да"), 1);
 }
 
+TEST_F(TFDialogTest, EnterOnAFocusedButtonPressesThatButton)
+{
+    fill(3);
+    whenShown([this] {
+        button(3)->setFocus();
+        QTest::keyClick(button(3), Qt::Key_Return);
+    });
+
+    EXPECT_EQ(dialog.showDialog("Вопрос", DialogIcon::Question, "Нет", "", "Да"), 3);
+}
+
 TEST_F(TFDialogTest, NeitherCloseNorEscapeEndsTheDialog)
 {
     fill(1);
@@ -205,6 +222,116 @@ TEST_F(TFDialogTest, PlaysTheIconSoundWhenTheGateIsOpen)
 
     EXPECT_EQ(shell.sound.played(),
               std::vector<std::string>{(shell.folder.path() / "Sound" / "error.wav").string()});
+}
+
+TEST_F(TFDialogTest, IconWithoutASoundReplaysTheLastOne)
+{
+    shell.settings.soundOn = true;
+    shell.settings.sound(SoundEventId::DialogWarning).file = "warning.wav";
+    for (const char* icon : {"Custom.jpg", DialogIcon::Warning, "Custom.jpg"}) {
+        clickWhenShown(1);
+        dialog.showDialog("Внимание", icon, "", "", "ОК");
+    }
+    const std::string warning = (shell.folder.path() / "Sound" / "warning.wav").string();
+    EXPECT_EQ(shell.sound.played(), (std::vector<std::string>{warning, warning}));
+}
+
+// The dialog over the program folder as shipped: the Default skin in Skins/.
+class SkinnedDialogTest : public TFDialogTest {
+protected:
+    SkinnedDialogTest() { test::installShippedSkin(ZT_ASSETS_DIR, shell.folder.path()); }
+
+    PictureButton* pictureButton(int number) { return qobject_cast<PictureButton*>(button(number)); }
+    QColor background() { return dialog.palette().color(QPalette::Window); }
+    QColor messageBackground() { return message()->palette().color(QPalette::Base); }
+    QColor messageText() { return message()->palette().color(QPalette::Text); }
+
+    void showThreeButtons()
+    {
+        fill(2);
+        clickWhenShown(1);
+        dialog.showDialog("Внимание", DialogIcon::Danger, "Жаль", "Два", "Один");
+    }
+};
+
+const QColor DefaultDialogBackground(0xF7, 0xF9, 0xFB);
+const QColor DefaultDialogText(0x1F, 0x2A, 0x37);
+
+TEST_F(SkinnedDialogTest, TakesTheDialogColoursAndTheReleasedPicturesOfTheSkin)
+{
+    showThreeButtons();
+
+    EXPECT_EQ(background(), DefaultDialogBackground);
+    EXPECT_EQ(messageBackground(), DefaultDialogBackground);
+    EXPECT_EQ(messageText(), DefaultDialogText);
+    const QStringList released{"BtnOk2.jpg", "BtnOther2.jpg", "BtnCancel2.jpg"};
+    for (int number = 1; number <= 3; ++number) {
+        ASSERT_NE(pictureButton(number), nullptr);
+        EXPECT_EQ(pictureButton(number)->shownPicture(), released[number - 1]) << number;
+        EXPECT_FALSE(pictureButton(number)->picture().isNull()) << number;
+    }
+    EXPECT_TRUE(shell.mainLog.lines().empty());
+}
+
+struct MissingKeyRow {
+    const char* name;
+    const char* key;
+    bool backgroundApplied;  // read before the missing key
+    bool textApplied;
+
+    friend void PrintTo(const MissingKeyRow& row, std::ostream* os) { *os << row.name; }
+};
+
+class DialogMissingKey : public SkinnedDialogTest, public testing::WithParamInterface<MissingKeyRow> {};
+
+// Reading stops at the missing key with one line in the main log; the colours read before
+// it stay applied. The edit colours are read, so their absence is reported too.
+TEST_P(DialogMissingKey, WritesOneLineAndKeepsTheColoursReadBefore)
+{
+    const MissingKeyRow& row = GetParam();
+    test::removeSkinKey(shell.folder.path(), "Default", row.key);
+    const QColor designBackground = background();
+    const QColor designText = messageText();
+
+    showThreeButtons();
+
+    EXPECT_EQ(shell.mainLog.lines(), std::vector<std::string>{SkinColours::failureLine("Default", row.key)});
+    EXPECT_EQ(background(), row.backgroundApplied ? DefaultDialogBackground : designBackground);
+    EXPECT_EQ(messageText(), row.textApplied ? DefaultDialogText : designText);
+    EXPECT_TRUE(shell.dialogs.shown().empty()) << "the dialog cannot report through itself";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, DialogMissingKey,
+    testing::Values(MissingKeyRow{"DialogBackground", "Цвет фона диалога", false, false},
+                    MissingKeyRow{"DialogText", "Цвет текста диалога", true, false},
+                    MissingKeyRow{"EditBackground", "Цвет фона поля для ввода", true, true},
+                    MissingKeyRow{"EditText", "Цвет текста поля для ввода", true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SkinnedDialogTest, UnreadableColourFileGivesTheLineAndNoDialog)
+{
+    std::filesystem::remove(shell.folder.path() / "Skins" / "Skin_Default.ini");
+    showThreeButtons();
+    EXPECT_EQ(shell.mainLog.lines(),
+              std::vector<std::string>{SkinColours::failureLine("Default", "Цвет фона диалога")});
+    EXPECT_TRUE(shell.dialogs.shown().empty());
+}
+
+TEST_F(SkinnedDialogTest, MissingButtonPictureIsNamedOncePerShowing)
+{
+    std::filesystem::remove(shell.folder.path() / "Skins" / "Default" / "BtnCancel2.jpg");
+    const std::string line =
+        "Не удалось применить скин к кнопке Нет. Проверьте наличие файла: Skins\\Default\\BtnCancel2.jpg";
+    fill(1);
+    clickWhenShown(1);
+    dialog.showDialog("Вопрос", DialogIcon::Question, "Нет", "", "Да");
+    EXPECT_EQ(shell.mainLog.lines(), std::vector<std::string>{line});
+
+    clickWhenShown(1);
+    dialog.showDialog("Вопрос", DialogIcon::Question, "Нет", "", "Да");
+    EXPECT_EQ(shell.mainLog.lines(), (std::vector<std::string>{line, line}));
+    EXPECT_EQ(pictureButton(1)->shownPicture(), QStringLiteral("BtnOk2.jpg"));
 }
 
 class QtDialogsTest : public TFDialogTest {

@@ -13,12 +13,12 @@
 #include "config/core/LocalBaseConnection.h"
 #include "dbservice/core/LocalBasePane.h"
 #include "dbservice/core/LocalBaseSchema.h"
-#include "dbservice/core/SqlTransactions.h"
 #include "localbase/LocalBaseCreator.h"
 #include "platform/Clock.h"
 #include "platform/Launcher.h"
 #include "platform/SoundPlayer.h"
 #include "platform/sqlite/SqliteSqlClient.h"
+#include "support/RecordingEvents.h"
 #include "support/RecordingLogSink.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedSqlClient.h"
@@ -70,12 +70,6 @@ public:
     }
 };
 
-class RecordingEvents : public EventRecorder {
-public:
-    std::vector<std::string> texts;
-    void sendlog(const std::string& text) override { texts.push_back(text); }
-};
-
 struct EventsFixture {
     TempFolder folder;
     Settings settings;
@@ -88,8 +82,9 @@ struct EventsFixture {
     FixedClock clock;
     NoLauncher launcher;
     RecordingSoundPlayer sound;
+    RecordingEvents events;
     AppContext context{folder.path(), settings, profile, session, central,  local,
-                       dialogs,       mainLog,  clock,   launcher, sound};
+                       dialogs,       mainLog,  clock,   launcher, sound,  events};
 
     std::filesystem::path localBaseFile() const { return folder / LocalBaseConnection::FileName; }
     std::string localConnection() const { return LocalBaseConnection::connectionString(folder.path()); }
@@ -105,9 +100,8 @@ struct EventsFixture {
     {
         createDistributedLocalBase();
         RecordingPane pane;
-        RecordingEvents events;
-        SqlTransactionsOf<SqliteSqlClient> transactions(local);
-        const auto outcome = LocalBaseSchema(context, pane, transactions, events).upgrade();
+        RecordingEvents upgradeEvents;
+        const auto outcome = LocalBaseSchema(context, pane, upgradeEvents).upgrade();
         if (!outcome.succeeded())
             throw std::runtime_error("The local base upgrade failed: " + *outcome.error);
     }

@@ -27,9 +27,7 @@ const std::vector<std::string> AllMessages{
 
 struct SchemaFixture : test::EventsFixture {
     RecordingPane pane;
-    RecordingEvents events;
-    SqlTransactionsOf<SqliteSqlClient> transactions{local};
-    LocalBaseSchema schema{context, pane, transactions, events};
+    LocalBaseSchema schema{context, pane, events};
 
     std::vector<std::string> tables()
     {
@@ -63,7 +61,7 @@ TEST(LocalBaseSchema, DistributedBaseReachesBuildNineInOneRunWithSixMessages)
 
     ASSERT_TRUE(outcome.succeeded()) << *outcome.error;
     EXPECT_EQ(outcome.stepsApplied, 6);
-    EXPECT_EQ(f.events.texts, AllMessages);
+    EXPECT_EQ(f.events.texts(), AllMessages);
     EXPECT_EQ(f.schema.labels(), (SchemaVersion{"5.0", "9"}));
     EXPECT_EQ(f.info(), (std::pair<std::string, std::string>{"5.0", "9"}));
     const auto variable = f.localRows("SELECT RequestID FROM Variable");
@@ -118,14 +116,14 @@ TEST(LocalBaseSchema, BaseAtBuildNineIsOnlyRead)
     SchemaFixture f;
     f.createDistributedLocalBase();
     ASSERT_TRUE(f.schema.upgrade().succeeded());
-    f.events.texts.clear();
+    f.events.clear();
     const std::string before = f.folder.read("LocalBase.mdb");
 
     const auto outcome = f.schema.upgrade();
 
     EXPECT_TRUE(outcome.succeeded());
     EXPECT_EQ(outcome.stepsApplied, 0);
-    EXPECT_TRUE(f.events.texts.empty());
+    EXPECT_TRUE(f.events.texts().empty());
     EXPECT_EQ(f.schema.labels(), (SchemaVersion{"5.0", "9"}));
     EXPECT_EQ(f.folder.read("LocalBase.mdb"), before);
 }
@@ -164,7 +162,7 @@ TEST_P(FailingStep, RollsBackAndALaterRunCompletes)
     ASSERT_FALSE(failed.succeeded());
     EXPECT_NE(failed.error->find(c.errorMentions), std::string::npos) << *failed.error;
     EXPECT_EQ(static_cast<std::size_t>(failed.stepsApplied), c.messagesBefore);
-    EXPECT_EQ(f.events.texts, std::vector<std::string>(AllMessages.begin(),
+    EXPECT_EQ(f.events.texts(), std::vector<std::string>(AllMessages.begin(),
                                                        AllMessages.begin() + static_cast<long>(c.messagesBefore)));
     if (c.stoppedAt.first == "1.0") {
         EXPECT_EQ(f.localRows("SELECT Ver FROM Info").rows.at(0).at(0).text(), "1.0");
@@ -175,11 +173,11 @@ TEST_P(FailingStep, RollsBackAndALaterRunCompletes)
     EXPECT_EQ(std::count(tables.begin(), tables.end(), c.absentTable), 0) << c.absentTable << " was not rolled back";
 
     f.localExecute(c.removal);
-    f.events.texts.clear();
+    f.events.clear();
     const auto retried = f.schema.upgrade();
 
     ASSERT_TRUE(retried.succeeded()) << *retried.error;
-    EXPECT_EQ(f.events.texts, std::vector<std::string>(AllMessages.begin() + static_cast<long>(c.messagesBefore),
+    EXPECT_EQ(f.events.texts(), std::vector<std::string>(AllMessages.begin() + static_cast<long>(c.messagesBefore),
                                                        AllMessages.end()));
     EXPECT_EQ(f.info(), (std::pair<std::string, std::string>{"5.0", "9"}));
     EXPECT_EQ(f.localRows("SELECT count(*) FROM Variable").rows.at(0).at(0).text(), "1");
@@ -240,7 +238,7 @@ TEST_P(ForeignLocalBase, IsNeverModifiedAndTheMessageSaysWhatToDo)
     EXPECT_EQ(dialog.lines[2], "Переименуйте или удалите этот файл и загрузите локальную базу из модуля обновлений.");
     ASSERT_FALSE(outcome.succeeded());
     EXPECT_NE(outcome.error->find(dialog.lines[0]), std::string::npos);
-    EXPECT_TRUE(f.events.texts.empty());
+    EXPECT_TRUE(f.events.texts().empty());
     EXPECT_TRUE(f.pane.history.empty()) << "not even the version is read";
     EXPECT_EQ(f.folder.read("LocalBase.mdb"), c.bytes);
     EXPECT_FALSE(std::filesystem::exists(f.folder / "LocalBase.mdb-journal"));
@@ -289,8 +287,7 @@ TEST(LocalBaseSchema, LocalModeRecordsTheMessagesOnceLocalLogExists)
     f.dialogs.answerAlways(1);
     RecordingPane pane;
     EventLog log(f.context, pane);
-    SqlTransactionsOf<SqliteSqlClient> transactions(f.local);
-    LocalBaseSchema schema(f.context, pane, transactions, log);
+    LocalBaseSchema schema(f.context, pane, log);
 
     ASSERT_TRUE(schema.upgrade().succeeded());
 

@@ -16,6 +16,7 @@
 #include "platform/Launcher.h"
 #include "platform/SoundPlayer.h"
 #include "platform/SqlClient.h"
+#include "support/RecordingEvents.h"
 #include "support/RecordingLogSink.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempFolder.h"
@@ -103,6 +104,10 @@ class NoSql : public SqlClient {
 public:
     SqlResult open(const std::string&, const std::string&, const SqlOptions&) override { throw SqlError("none"); }
     std::int64_t execute(const std::string&, const std::string&, const SqlOptions&) override { throw SqlError("none"); }
+    void executeInTransaction(const std::string&, const std::vector<std::string>&, const SqlOptions&) override
+    {
+        throw SqlError("none");
+    }
     void cancel() override {}
 };
 class NoLauncher : public Launcher {
@@ -127,7 +132,9 @@ TEST(ShippedSounds, TheSoundSchemeFindsAShortValidSoundForEveryEvent)
     SystemClock clock;
     NoLauncher launcher;
     NoSound sound;
-    AppContext context{program.path(), settings, profile, session, sql, sql, dialogs, mainLog, clock, launcher, sound};
+    test::RecordingEvents events;
+    AppContext context{program.path(), settings, profile, session, sql,   sql,
+                       dialogs,        mainLog,  clock,   launcher, sound, events};
     SettingsService(context, pane).applyMaxSoundScheme();
 
     for (int event = 1; event <= Settings::SoundEventCount; ++event) {

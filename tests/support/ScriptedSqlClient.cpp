@@ -141,6 +141,13 @@ std::int64_t ScriptedSqlClient::execute(const std::string& connectionString, con
     return run(connectionString, statement, options).rowCount.value_or(-1);
 }
 
+void ScriptedSqlClient::executeInTransaction(const std::string& connectionString,
+                                             const std::vector<std::string>& statements, const SqlOptions& options)
+{
+    for (const auto& statement : statements)
+        run(connectionString, statement, options);
+}
+
 void ScriptedSqlClient::cancel()
 {
     {

@@ -46,6 +46,10 @@ public:
                    const SqlOptions& options = {}) override;
     std::int64_t execute(const std::string& connectionString, const std::string& statement,
                          const SqlOptions& options = {}) override;
+    // Records and answers each statement in order; the first failing one stops the run and
+    // is thrown. Nothing is undone: a test reads from recorded() how far the run got.
+    void executeInTransaction(const std::string& connectionString, const std::vector<std::string>& statements,
+                              const SqlOptions& options = {}) override;
     void cancel() override;
 
     // Every statement received, in order, the unscripted ones included.

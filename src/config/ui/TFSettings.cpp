@@ -15,9 +15,14 @@
 #include <QVBoxLayout>
 
 #include "common/PathText.h"
+#include "config/core/AccessCheck.h"
 #include "config/core/AccessMethod.h"
+#include "config/core/PasswordChange.h"
+#include "config/core/PasswordReminder.h"
 #include "config/ui/ConnectionPage.h"
 #include "widgets/BackgroundJob.h"
+#include "widgets/HeaderStrip.h"
+#include "widgets/PictureButton.h"
 
 namespace zt {
 namespace {
@@ -52,6 +57,10 @@ TFSettings::TFSettings(AppContext& context, QWidget* parent)
     : ModuleWindow(QStringLiteral("Настройки программы"), parent), context_(context)
 {
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    header_ = new HeaderStrip(this);
+    layout->addWidget(header_);
     tabs_ = new QTabWidget(this);
     log_ = new LogPane(this);
     service_ = std::make_unique<SettingsService>(context_, *log_);
@@ -67,13 +76,36 @@ TFSettings::TFSettings(AppContext& context, QWidget* parent)
     tabs_->addTab(buildSoundTab(), QStringLiteral("Звуки"));
     page(tabs_, "DC++");
 
-    layout->addWidget(tabs_, 3);
-    layout->addWidget(log_, 1);
-    layout->addWidget(buildButtons());
+    layout->addWidget(buildBody(), 1);
     resize(720, 640);
 
     loadAtCreation();
+    applyFrame();
     refreshControls();
+}
+
+QWidget* TFSettings::buildBody()
+{
+    auto* body = new QWidget(this);
+    auto* layout = new QVBoxLayout(body);
+    tabs_->setParent(body);
+    log_->setParent(body);
+    layout->addWidget(tabs_, 3);
+    layout->addWidget(log_, 1);
+    layout->addWidget(buildButtons());
+    return body;
+}
+
+void TFSettings::applyFrame()
+{
+    const bool skinned = !context_.settings.skinDefault.empty();
+    header_->setVisible(skinned);
+    if (windowFlags().testFlag(Qt::FramelessWindowHint) == skinned)
+        return;
+    const bool shown = isVisible();
+    setWindowFlag(Qt::FramelessWindowHint, skinned);
+    if (shown)
+        show();
 }
 
 TFSettings::~TFSettings()
@@ -89,12 +121,38 @@ void TFSettings::loadAtCreation()
     service_->fillVarData();
     service_->loadAllSettings();
     runAccessCheck();
+    showPasswordGroup(
+        PasswordReminder::remind(context_.session.levelAccess, lastAccessCheck_.passwordGroup, *log_));
 }
 
 void TFSettings::runAccessCheck()
 {
-    // Hook for the access check and the password reminder that follow the load at
-    // creation; they are not part of this window yet, so nothing runs here.
+    // The splash status line belongs to the start-up window, which this window cannot reach.
+    NullLogSink statusLine;
+    AccessCheck check(context_, context_.http, *log_, statusLine);
+    lastAccessCheck_ = BackgroundJob::run([&check] { return check.run(); });
+    showPasswordGroup(lastAccessCheck_.passwordGroup);
+    refreshControls();
+    emit accessChecked();
+}
+
+void TFSettings::showPasswordGroup(const PasswordGroupState& state)
+{
+    auto* oldPassword = passwordGroup_->findChild<QLineEdit*>(QStringLiteral("OldPassword"));
+    oldPassword->setText(ControlBindings::toQt(state.oldPassword));
+    oldPassword->setEnabled(state.oldPasswordEnabled);
+    passwordGroup_->setVisible(state.visible);
+}
+
+void TFSettings::changePassword()
+{
+    auto text = [this](const char* name) {
+        return ControlBindings::toStd(passwordGroup_->findChild<QLineEdit*>(QString::fromUtf8(name))->text());
+    };
+    const PasswordInput input{text("OldPassword"), text("NewPassword"), text("ConfirmPassword")};
+    PasswordChange change(context_, *log_);
+    BackgroundJob::run([&] { return change.change(input); });
+    refreshControls();
 }
 
 void TFSettings::refreshControls() { bindings_.refresh(); }
@@ -108,6 +166,7 @@ void TFSettings::saveAll()
 void TFSettings::cancelChanges()
 {
     service_->cancelChanges();
+    applyFrame();
     refreshControls();
 }
 
@@ -208,6 +267,7 @@ QGroupBox* TFSettings::buildPasswordGroup(QWidget* parent)
     form->addRow(new QLabel(QStringLiteral("Длина пароля должна составлять 8-15 символов!"), group));
     auto* set = new QPushButton(QStringLiteral("Установить"), group);
     set->setObjectName(QStringLiteral("ChangePassword"));
+    connect(set, &QPushButton::clicked, this, [this] { changePassword(); });
     form->addRow(set);
     // The access check shows the group when the branch may set its password.
     group->setVisible(false);
@@ -426,12 +486,14 @@ QWidget* TFSettings::buildButtons()
 {
     auto* row = new QWidget(this);
     auto* layout = new QHBoxLayout(row);
-    auto* save = new QPushButton(QStringLiteral("Сохранить"), row);
+    auto* save = new PictureButton(PictureButton::Kind::Ok, QStringLiteral("Сохранить"), row);
     save->setObjectName(QStringLiteral("SaveButton"));
-    auto* cancel = new QPushButton(QStringLiteral("Отменить изменения"), row);
+    auto* cancel = new PictureButton(PictureButton::Kind::Cancel, QStringLiteral("Отменить изменения"), row);
     cancel->setObjectName(QStringLiteral("CancelButton"));
-    connect(save, &QPushButton::clicked, this, [this] { saveAll(); });
-    connect(cancel, &QPushButton::clicked, this, [this] { cancelChanges(); });
+    for (PictureButton* button : {save, cancel})
+        button->setFixedSize(160, 25);
+    connect(save, &PictureButton::clicked, this, [this] { saveAll(); });
+    connect(cancel, &PictureButton::clicked, this, [this] { cancelChanges(); });
     layout->addStretch(1);
     layout->addWidget(save);
     layout->addWidget(cancel);

@@ -7,7 +7,6 @@
 #include "config/core/EventRecorder.h"
 #include "dbservice/core/LocalBaseFile.h"
 #include "dbservice/core/LocalBasePane.h"
-#include "dbservice/core/SqlTransactions.h"
 #include "platform/SqlClient.h"
 
 namespace zt {
@@ -41,9 +40,8 @@ std::string joinedForMessage(const std::vector<std::string>& lines)
 
 }  // namespace
 
-LocalBaseSchema::LocalBaseSchema(AppContext& context, LocalBasePane& pane, SqlTransactions& transactions,
-                                 EventRecorder& events)
-    : context_(context), pane_(pane), transactions_(transactions), events_(events)
+LocalBaseSchema::LocalBaseSchema(AppContext& context, LocalBasePane& pane, EventRecorder& events)
+    : context_(context), pane_(pane), events_(events)
 {
 }
 
@@ -159,7 +157,7 @@ void LocalBaseSchema::apply(const SchemaStep& step)
     for (const auto& statement : statements)
         for (const auto& line : TextFile::splitLines(statement))
             pane_.addLine(line);
-    transactions_.executeInTransaction(connectionString(), statements);
+    context_.localSql.executeInTransaction(connectionString(), statements);
 }
 
 UpgradeOutcome LocalBaseSchema::upgrade()

@@ -16,7 +16,6 @@ namespace zt {
 struct AppContext;
 class EventRecorder;
 class LocalBasePane;
-class SqlTransactions;
 
 // What the page "Инфо о базе" shows: "Версия базы:" and "Номер Билда:".
 struct SchemaVersion {
@@ -43,7 +42,8 @@ class LocalBaseSchema {
 public:
     static constexpr int CurrentBuild = 9;
 
-    LocalBaseSchema(AppContext& context, LocalBasePane& pane, SqlTransactions& transactions, EventRecorder& events);
+    // The statements go to context.localSql; events receives the message of each step.
+    LocalBaseSchema(AppContext& context, LocalBasePane& pane, EventRecorder& events);
 
     static const std::vector<SchemaStep>& steps();
     // The statement texts of a step as sent to SQLite: lines joined with CR LF, translated.
@@ -68,7 +68,6 @@ private:
 
     AppContext& context_;
     LocalBasePane& pane_;
-    SqlTransactions& transactions_;
     EventRecorder& events_;
     SchemaVersion labels_;
 };

@@ -19,6 +19,50 @@ namespace zt {
 using odbc::OdbcConnection;
 using odbc::OdbcStatement;
 
+namespace {
+
+void setAutocommit(SQLHDBC connection, SQLULEN mode)
+{
+    SQLRETURN rc =
+        SQLSetConnectAttr(connection, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(mode), SQL_IS_UINTEGER);
+    if (!SQL_SUCCEEDED(rc))
+        throw SqlError(odbc::OdbcDiagnostics::read(SQL_HANDLE_DBC, connection)
+                           .message("The driver could not change the transaction mode"));
+}
+
+// Manual commit for the lifetime of the object: a transaction not committed by then is
+// rolled back, and autocommit is switched on again either way.
+class ManualCommit {
+public:
+    explicit ManualCommit(SQLHDBC connection) : connection_(connection)
+    {
+        setAutocommit(connection_, SQL_AUTOCOMMIT_OFF);
+    }
+    ~ManualCommit()
+    {
+        if (!committed_)
+            SQLEndTran(SQL_HANDLE_DBC, connection_, SQL_ROLLBACK);
+        SQLSetConnectAttr(connection_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON),
+                          SQL_IS_UINTEGER);
+    }
+    ManualCommit(const ManualCommit&) = delete;
+    ManualCommit& operator=(const ManualCommit&) = delete;
+
+    void commit()
+    {
+        if (!SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, connection_, SQL_COMMIT)))
+            throw SqlError(odbc::OdbcDiagnostics::read(SQL_HANDLE_DBC, connection_)
+                               .message("The server did not commit the transaction"));
+        committed_ = true;
+    }
+
+private:
+    SQLHDBC connection_;
+    bool committed_ = false;
+};
+
+}  // namespace
+
 class OdbcSqlClient::Impl {
 public:
     explicit Impl(OdbcSqlClientOptions options) : options_(std::move(options))
@@ -53,6 +97,26 @@ public:
                 if (justOpened || !lost.beforeAnyResult() || attempt > 1)
                     throw SqlError(lost.what());
             }
+        }
+    }
+
+    void runInTransaction(const std::string& connectionString, const std::vector<std::string>& texts,
+                          const SqlOptions& options)
+    {
+        OdbcConnection& connection = connectionFor(connectionString);
+        std::lock_guard lock(connection.mutex());
+        connection.ensureOpen();
+        try {
+            ManualCommit transaction(connection.handle());
+            for (const auto& text : texts) {
+                OdbcStatement statement(connection.handle(), cancelRegistry_, options.timeout);
+                statement.execute(text);
+                statement.lastRowCount();
+            }
+            transaction.commit();
+        } catch (const odbc::OdbcConnectionLost& lost) {
+            connection.close();
+            throw SqlError(lost.what());
         }
     }
 
@@ -94,6 +158,12 @@ std::int64_t OdbcSqlClient::execute(const std::string& connectionString, const s
 {
     return impl_->run(connectionString, statement, options,
                       [](OdbcStatement& running) { return running.lastRowCount(); });
+}
+
+void OdbcSqlClient::executeInTransaction(const std::string& connectionString,
+                                         const std::vector<std::string>& statements, const SqlOptions& options)
+{
+    impl_->runInTransaction(connectionString, statements, options);
 }
 
 void OdbcSqlClient::cancel()

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zt {
 
@@ -34,6 +35,11 @@ public:
                    const SqlOptions& options = {}) override;
     std::int64_t execute(const std::string& connectionString, const std::string& statement,
                          const SqlOptions& options = {}) override;
+    // Autocommit off, every statement, commit; on a failure rollback and rethrow. Autocommit
+    // is on again afterwards. A link lost inside the transaction is not reconnected: the
+    // statements sent before it are gone with the server's rollback.
+    void executeInTransaction(const std::string& connectionString, const std::vector<std::string>& statements,
+                              const SqlOptions& options = {}) override;
     void cancel() override;
 
 private:

@@ -76,7 +76,7 @@ void SqliteSqlClient::cancel()
 }
 
 void SqliteSqlClient::executeInTransaction(const std::string& connectionString,
-                                           const std::vector<std::string>& statements)
+                                           const std::vector<std::string>& statements, const SqlOptions& /*options*/)
 {
     SqliteConnection& connection = impl_->connectionFor(connectionString);
     std::lock_guard lock(connection.mutex());

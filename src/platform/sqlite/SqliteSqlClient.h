@@ -32,10 +32,10 @@ public:
     // DELETE among them, or -1.
     std::int64_t execute(const std::string& connectionString, const std::string& statement,
                          const SqlOptions& options = {}) override;
-    void cancel() override;
-
     // BEGIN IMMEDIATE, every statement, COMMIT; on any failure ROLLBACK and throw.
-    void executeInTransaction(const std::string& connectionString, const std::vector<std::string>& statements);
+    void executeInTransaction(const std::string& connectionString, const std::vector<std::string>& statements,
+                              const SqlOptions& options = {}) override;
+    void cancel() override;
 
     // The file a connection string names, before resolving against the base directory.
     static std::filesystem::path databaseFile(const std::string& connectionString);

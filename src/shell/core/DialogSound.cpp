@@ -1,17 +1,15 @@
 #include "shell/core/DialogSound.h"
 
 #include <array>
-#include <exception>
 #include <utility>
 
 #include "config/core/Settings.h"
 #include "platform/Dialogs.h"
-#include "platform/SoundPlayer.h"
 
 namespace zt {
 
 DialogSound::DialogSound(std::filesystem::path programFolder, const Settings& settings, SoundPlayer& player)
-    : programFolder_(std::move(programFolder)), settings_(settings), player_(player)
+    : gate_(std::move(programFolder), settings, player)
 {
 }
 
@@ -33,22 +31,13 @@ std::optional<int> DialogSound::eventForIcon(const std::string& icon)
 
 void DialogSound::playFor(const std::string& icon)
 {
-    if (!gateOpen())
+    std::optional<int> event = eventForIcon(icon);
+    if (!event)
+        event = lastEvent_;
+    if (!event || !gate_.allows(SoundUse::MessageDialog, *event))
         return;
-    if (auto event = eventForIcon(icon))
-        lastFile_ = (programFolder_ / "Sound" / settings_.sound(*event).file).string();
-    if (lastFile_.empty())
-        return;
-    try {
-        player_.play(lastFile_);
-    } catch (const std::exception&) {
-        // A dialog never fails for its sound.
-    }
-}
-
-bool DialogSound::gateOpen() const
-{
-    return settings_.soundOn && settings_.sound(SoundEventId::ProgramEnd).on;
+    lastEvent_ = event;
+    gate_.play(SoundUse::MessageDialog, *event);
 }
 
 }  // namespace zt

@@ -1,16 +1,15 @@
 #pragma once
-// The sound of the message dialog: each icon has the file of a sound event, and every
-// icon is gated by "Включить звуки" and "Завершение программы". An icon without a sound
-// of its own replays the file the dialog played last, as the one shared player would.
+// The sound of the message dialog: each icon has the file of a sound event, played through
+// the sound gate of the message dialog ("Включить звуки" and "Завершение программы" for
+// every icon). An icon without a sound of its own replays the event the dialog played
+// last, as the one shared player of the original did.
 
-#include <filesystem>
 #include <optional>
 #include <string>
 
-namespace zt {
+#include "config/core/SoundGate.h"
 
-class SoundPlayer;
-struct Settings;
+namespace zt {
 
 class DialogSound {
 public:
@@ -23,12 +22,8 @@ public:
     void playFor(const std::string& icon);
 
 private:
-    bool gateOpen() const;
-
-    std::filesystem::path programFolder_;
-    const Settings& settings_;
-    SoundPlayer& player_;
-    std::string lastFile_;
+    SoundGate gate_;
+    std::optional<int> lastEvent_;
 };
 
 }  // namespace zt

@@ -7,13 +7,31 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QScreen>
 
 #include "config/core/AppContext.h"
+#include "config/core/SkinColours.h"
 #include "shell/core/DialogLayout.h"
+#include "widgets/PictureButton.h"
+#include "widgets/SkinApplier.h"
+#include "widgets/SkinScheme.h"
 
 namespace zt {
+namespace {
+
+// The dialog's buttons from the left: confirming, other, cancelling.
+constexpr std::array<PictureButton::Kind, 3> ButtonKinds{PictureButton::Kind::Ok, PictureButton::Kind::Other,
+                                                         PictureButton::Kind::Cancel};
+
+bool isEnter(QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+}  // namespace
 
 TFDialog::TFDialog(AppContext& context, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
@@ -41,11 +59,11 @@ void TFDialog::buildControls()
     message_->installEventFilter(this);
 
     for (int number = 1; number <= 3; ++number) {
-        auto* button = new QPushButton(this);
+        auto* button = new PictureButton(ButtonKinds[static_cast<std::size_t>(number - 1)], QString(), this);
         button->setObjectName(QStringLiteral("Button%1").arg(number));
         // Enter on a focused button presses that button.
-        button->setAutoDefault(true);
-        connect(button, &QPushButton::clicked, this, [this, number] { press(number); });
+        button->installEventFilter(this);
+        connect(button, &PictureButton::clicked, this, [this, number] { press(number); });
         buttons_[static_cast<std::size_t>(number - 1)] = button;
     }
 }
@@ -97,9 +115,10 @@ int TFDialog::showDialog(const QString& caption, const QString& icon, const QStr
 // A picture that cannot be read leaves the previous one in place.
 void TFDialog::loadIcon(const QString& icon)
 {
-    const auto path = context_.programFolder / "Skins" / context_.settings.skinDefault / icon.toStdString();
+    const auto folder = SkinFile(context_.programFolder, context_.settings.skinDefault).pictureFolder();
+    const QString path = PictureButton::findPicture(QString::fromStdString(folder.string()), icon);
     QPixmap picture;
-    if (!picture.load(QString::fromStdString(path.string())))
+    if (path.isEmpty() || !picture.load(path))
         return;
     icon_->setPixmap(picture.scaled(DialogLayout::IconSize, DialogLayout::IconSize, Qt::KeepAspectRatio,
                                     Qt::SmoothTransformation));
@@ -113,6 +132,25 @@ void TFDialog::showEvent(QShowEvent* event)
         move(screen->availableGeometry().center() - rect().center());
     message_->setFocus();
     QDialog::showEvent(event);
+    applySkin();
+}
+
+// The two edit colours are read as well, though the dialog has no edit to give them to.
+// The dialog cannot report a colour file it cannot read through itself: only the log
+// line is written.
+void TFDialog::applySkin()
+{
+    using namespace SkinColourKey;
+    const std::string& skin = context_.settings.skinDefault;
+    const SkinFile file(context_.programFolder, skin, nullptr);
+    const SkinColours colours =
+        SkinColours::load(file, context_.mainLog, {DialogBackground, DialogText, EditBackground, EditText});
+    SkinScheme scheme;
+    for (const auto& entry : colours.loaded())
+        scheme.set(entry.index, QColor(entry.colour.red, entry.colour.green, entry.colour.blue));
+    SkinApplier::applyDialogColours(this, message_, scheme);
+    SkinApplier::applyPictures(this, QString::fromStdString(file.pictureFolder().string()),
+                               QString::fromStdString(skin), &context_.mainLog);
 }
 
 // Only a button closes the dialog (done() does not pass through here).
@@ -123,10 +161,15 @@ void TFDialog::closeEvent(QCloseEvent* event)
 
 bool TFDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == message_ && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            press(1);
+    if (!isEnter(event))
+        return QDialog::eventFilter(watched, event);
+    if (watched == message_) {
+        press(1);
+        return true;
+    }
+    for (int number = 1; number <= 3; ++number) {
+        if (watched == buttons_[static_cast<std::size_t>(number - 1)]) {
+            press(number);
             return true;
         }
     }

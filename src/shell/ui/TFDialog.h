@@ -1,7 +1,8 @@
 #pragma once
 // The message dialog through which the program tells and asks: a message, an icon of
-// the active skin, one to three buttons. It can only be closed by its buttons, and it
-// remembers which one closed it.
+// the active skin, one to three skinned buttons. It can only be closed by its buttons, and
+// it remembers which one closed it. At each showing it takes the dialog colours of the
+// skin and its buttons' pictures; failures are written to the main window's log.
 
 #include <QDialog>
 #include <array>
@@ -10,11 +11,11 @@
 
 class QLabel;
 class QPlainTextEdit;
-class QPushButton;
 
 namespace zt {
 
 struct AppContext;
+class PictureButton;
 
 class TFDialog : public QDialog {
     Q_OBJECT
@@ -47,13 +48,14 @@ private:
     void buildControls();
     void placeControls();
     void loadIcon(const QString& icon);
+    void applySkin();
     void press(int button);
 
     AppContext& context_;
     DialogSound sound_;
     QLabel* icon_ = nullptr;
     QPlainTextEdit* message_ = nullptr;
-    std::array<QPushButton*, 3> buttons_{};
+    std::array<PictureButton*, 3> buttons_{};
     int buttonPressed_ = 0;
 };
 
