@@ -5,7 +5,9 @@
 #include <filesystem>
 
 #include "config/core/AppContext.h"
+#include "config/core/EventLog.h"
 #include "platform/Clock.h"
+#include "platform/curl/CurlHttpClient.h"
 #include "platform/odbc/OdbcSqlClient.h"
 #include "platform/process/ProcessLauncher.h"
 #include "platform/sound/QtSoundPlayer.h"
@@ -26,6 +28,9 @@ public:
     QtDialogs& dialogs() { return dialogs_; }
     // Attached to the main window's MainLog once a start-up stage has created it.
     ForwardingLogSink& mainLog() { return mainLog_; }
+    // Attached to the local-database window's log pane, which shows each LocalLog insert,
+    // once the start-up stage has created that window.
+    ForwardingLogSink& localBasePane() { return localBasePane_; }
 
 private:
     Settings settings_;
@@ -38,7 +43,10 @@ private:
     SystemClock clock_;
     ProcessLauncher launcher_;
     QtSoundPlayer sound_;
+    CurlHttpClient http_;
+    ForwardingLogSink localBasePane_;
     AppContext context_;
+    EventLog eventLog_;  // constructed after the context it reads; the context only refers to it
 };
 
 }  // namespace zt

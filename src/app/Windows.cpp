@@ -1,6 +1,8 @@
 #include "app/Windows.h"
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <type_traits>
 
 #include "academic/ui/TFAccessRORUD.h"
@@ -17,12 +19,14 @@
 #include "academic/ui/TFThemeCurs.h"
 #include "academic/ui/TFTracertMark.h"
 #include "academic/ui/TFWaitingList.h"
+#include "app/AppServices.h"
 #include "config/ui/TFChooseFilial.h"
 #include "config/ui/TFChoosePath.h"
 #include "config/ui/TFKeyFilial.h"
 #include "config/ui/TFLog.h"
 #include "config/ui/TFSettings.h"
 #include "config/ui/TFUsers.h"
+#include "config/ui/WindowSkin.h"
 #include "content/ui/TFADLSearch.h"
 #include "content/ui/TFCalcUploadDC.h"
 #include "content/ui/TFContent.h"
@@ -51,6 +55,7 @@
 #include "shell/ui/TFDialog.h"
 #include "shell/ui/TFFirstStart.h"
 #include "shell/ui/TFLogo.h"
+#include "shell/ui/MainSignInBox.h"
 #include "shell/ui/TFMain.h"
 #include "widgets/LogPane.h"
 #include "widgets/ModuleWindow.h"
@@ -64,10 +69,18 @@ Windows::Windows(AppContext& context, QtDialogs& dialogs, ForwardingLogSink& mai
         quit_ = [] { QCoreApplication::exit(0); };
 }
 
+Windows::Windows(AppServices& services, std::function<void()> quit)
+    : Windows(services.context(), services.dialogs(), services.mainLog(), std::move(quit))
+{
+    localBasePane_ = &services.localBasePane();
+}
+
 Windows::~Windows()
 {
     dialogs_.attach(nullptr);
     mainLog_.attach(nullptr);
+    if (localBasePane_)
+        localBasePane_->attach(nullptr);
 }
 
 // A window made again (the settings window after the first-start wizard) replaces the
@@ -76,8 +89,10 @@ template <class Window>
 void Windows::create(std::unique_ptr<Window>& slot)
 {
     auto fresh = std::make_unique<Window>(context_);
-    if constexpr (std::is_base_of_v<ModuleWindow, Window>)
+    if constexpr (std::is_base_of_v<ModuleWindow, Window>) {
         fresh->setOnClosed([this] { showMainAgain(); });
+        fresh->setSkinHook(WindowSkin::hook(context_));
+    }
     if (slot)
         slot.release()->deleteLater();
     slot = std::move(fresh);
@@ -112,7 +127,10 @@ void Windows::createModuleWindow(int stage)
     switch (stage) {
     case 3: create(FBaseBackUp); break;
     case 4: create(FFastDownLoad); break;
-    case 5: create(FSettings); break;
+    case 5:
+        create(FSettings);
+        connectSettingsToMain();
+        break;
     case 6: create(FSyncContent); break;
     case 7: create(FFTPSend); break;
     case 8: create(FErrorLogZarvelStudent); break;
@@ -131,7 +149,7 @@ void Windows::createModuleWindow(int stage)
     case 22: create(FContent); break;
     case 23: create(FPrintPay); break;
     case 24: create(FThemeCurs); break;
-    case 26: create(FLocalBase); break;
+    case 26: createLocalBase(); break;
     case 27: create(FChooseFilial); break;
     case 29: create(FLog); break;
     case 30: create(FAnketa); break;
@@ -155,9 +173,76 @@ void Windows::createModuleWindow(int stage)
     }
 }
 
+void Windows::createLocalBase()
+{
+    create(FLocalBase);
+    if (localBasePane_)
+        localBasePane_->attach(&FLocalBase->log());
+    QObject::connect(FLocalBase.get(), &TFLocalBase::localBaseMissing, FLocalBase.get(),
+                     [this] { disableLocalBaseAction(); });
+    FLocalBase->prepareAtStartup();
+}
+
+// Found by its caption, whichever menu or tool bar holds it. It stays disabled for the
+// run: enabling the actions a level allows at sign-in does not bring it back.
+void Windows::disableLocalBaseAction()
+{
+    if (!FMain)
+        return;
+    for (QAction* action : FMain->findChildren<QAction*>()) {
+        if (action->text() != QStringLiteral("Локальная база..."))
+            continue;
+        action->setEnabled(false);
+        QObject::connect(action, &QAction::enabledChanged, action, [action](bool enabled) {
+            if (enabled)
+                action->setEnabled(false);
+        });
+    }
+}
+
 void Windows::showMainWindow()
 {
+    connectMainActions();
     FMain->show();
+    if (FMain->signInBox().isVisible())
+        FMain->signInBox().password()->setFocus();
+}
+
+void Windows::connectSettingsToMain()
+{
+    TFSettings* settings = FSettings.get();
+    QObject::connect(settings, &TFSettings::accessChecked, FMain.get(),
+                     [this, settings] { presentAccessCheck(settings->lastAccessCheck()); });
+    FMain->setReCheck([this] { FSettings->runAccessCheck(); });
+    presentAccessCheck(settings->lastAccessCheck());
+}
+
+void Windows::presentAccessCheck(const AccessCheckResult& result)
+{
+    FMain->presentAccessCheck(result);
+    if (result.terminateApplication)
+        quit_();
+}
+
+void Windows::connectMainActions()
+{
+    const std::pair<int, QWidget*> targets[] = {
+        {1, FSettings.get()},       {2, FLog.get()},           {4, FUpdate.get()},
+        {5, FMessages.get()},       {7, FErrorLogZarvelStudent.get()}, {8, FISCOAMarks.get()},
+        {11, FSyncContent.get()},   {12, FFTPISOT.get()},      {13, FFTPSend.get()},
+        {14, FIndPlan.get()},       {15, FBaseBackUp.get()},   {16, FRestoreBase.get()},
+        {18, FRescueLogins.get()},  {20, FKeyFilial.get()},    {21, FBaseVersion.get()},
+        {22, FMarkProgress.get()},  {24, FAbout.get()},        {25, FListLesson.get()},
+        {30, FLibary.get()},        {31, FPay.get()},          {32, FContent.get()},
+        {33, FPrintPay.get()},      {34, FThemeCurs.get()},    {35, FAnketa.get()},
+        {36, FLocalBase.get()},     {37, FDiag.get()},         {38, FWaitingList.get()},
+        {40, FCreateIndPlan.get()}, {42, FRequest.get()},      {43, FTransportLog.get()},
+        {44, FTransportPackage.get()}, {46, FAppVersion.get()}, {49, FNews.get()},
+        {50, FAccessRORUD.get()},   {51, FScannerSessionRORUD.get()}, {52, FCurriculum.get()},
+        {53, FCalcUploadDC.get()},  {54, FADLSearch.get()},
+    };
+    for (const auto& [action, window] : targets)
+        FMain->setActionWindow(action, window);
 }
 
 // The wizard is made afresh each time the start-up stops for want of a settings file.

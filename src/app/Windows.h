@@ -10,7 +10,9 @@
 
 namespace zt {
 
+struct AccessCheckResult;
 struct AppContext;
+class AppServices;
 class ForwardingLogSink;
 class QtDialogs;
 
@@ -68,6 +70,8 @@ public:
     // quit ends the application (the default leaves the event loop).
     Windows(AppContext& context, QtDialogs& dialogs, ForwardingLogSink& mainLog,
             std::function<void()> quit = {});
+    // The program's wiring: also attaches the event log to the local-database window's pane.
+    explicit Windows(AppServices& services, std::function<void()> quit = {});
     ~Windows() override;
     Windows(const Windows&) = delete;
     Windows& operator=(const Windows&) = delete;
@@ -134,11 +138,22 @@ private:
     template <class Window>
     void create(std::unique_ptr<Window>& slot);
     void createModuleWindow(int stage);
+    // Stage 26: the local-database window checks its file and upgrades the schema.
+    void createLocalBase();
+    // Without LocalBase.mdb the main window's "Локальная база..." cannot be used.
+    void disableLocalBaseAction();
     void showMainAgain();
+    // The settings window's access check fills the main window, at its creation and at
+    // every later run from either window.
+    void connectSettingsToMain();
+    void presentAccessCheck(const AccessCheckResult& result);
+    // The windows the main window's actions open.
+    void connectMainActions();
 
     AppContext& context_;
     QtDialogs& dialogs_;
     ForwardingLogSink& mainLog_;
+    ForwardingLogSink* localBasePane_ = nullptr;
     std::function<void()> quit_;
 };
 

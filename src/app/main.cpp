@@ -19,7 +19,7 @@ int main(int argc, char* argv[])
     zt::ProgramFolder::enter(folder);
 
     zt::AppServices services(folder);
-    zt::Windows windows(services.context(), services.dialogs(), services.mainLog());
+    zt::Windows windows(services);
     windows.createProgramEntryWindows();
     windows.FLogo->show();
     return QApplication::exec();

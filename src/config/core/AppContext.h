@@ -1,7 +1,7 @@
 #pragma once
 // What every module needs from the application: the program folder, the current
-// settings and session, and the ports to the outside world. Built once by the program
-// entry (or by a test with fakes) and passed to each module.
+// settings and session, the ports to the outside world and the event log. Built once by
+// the program entry (or by a test with fakes) and passed to each module.
 
 #include <filesystem>
 
@@ -13,6 +13,8 @@ namespace zt {
 
 class Clock;
 class Dialogs;
+class EventRecorder;
+class HttpClient;
 class Launcher;
 class LogSink;
 class SoundPlayer;
@@ -30,6 +32,8 @@ struct AppContext {
     Clock& clock;
     Launcher& launcher;
     SoundPlayer& sound;
+    EventRecorder& events;  // Sendlog: the event log of the program
+    HttpClient* http = nullptr;  // HTTP(S); the program entry sets it, a context without it has no web access
 
     std::filesystem::path file(const std::string& relative) const { return programFolder / relative; }
 };

@@ -1,0 +1,133 @@
+#include "shell/ui/MainActionSet.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWidget>
+
+#include "shell/core/MainActions.h"
+
+namespace zt {
+namespace {
+
+// Icons of the tool bar's actions, from the platform style.
+QStyle::StandardPixmap iconOf(int number)
+{
+    switch (number) {
+    case 3: return QStyle::SP_BrowserReload;
+    case 1: return QStyle::SP_FileDialogDetailedView;
+    case 5: return QStyle::SP_MessageBoxInformation;
+    case 12: return QStyle::SP_ArrowDown;
+    case 11: return QStyle::SP_DirOpenIcon;
+    case 32: return QStyle::SP_FileDialogInfoView;
+    case 35: return QStyle::SP_FileDialogContentsView;
+    case 40: return QStyle::SP_FileDialogNewFolder;
+    case 14: return QStyle::SP_TrashIcon;
+    case 15: return QStyle::SP_DriveHDIcon;
+    case 18: return QStyle::SP_DialogApplyButton;
+    case 25: return QStyle::SP_FileIcon;
+    default: return QStyle::SP_CustomBase;
+    }
+}
+
+}  // namespace
+
+MainActionSet::MainActionSet(QWidget* window) : QObject(window)
+{
+    createActions(window);
+    buildMenuBar(window);
+    buildToolBars(window);
+    enable(MainActions::alwaysEnabled());
+}
+
+void MainActionSet::createActions(QWidget* window)
+{
+    for (const MainAction& entry : MainActions::all()) {
+        auto* action = new QAction(QString::fromUtf8(entry.menuCaption ? entry.menuCaption : entry.caption), this);
+        action->setObjectName(QStringLiteral("Action%1").arg(entry.number));
+        action->setToolTip(QString::fromUtf8(entry.caption));
+        if (iconOf(entry.number) != QStyle::SP_CustomBase)
+            action->setIcon(window->style()->standardIcon(iconOf(entry.number)));
+        action->setEnabled(false);
+        const int number = entry.number;
+        connect(action, &QAction::triggered, this, [this, number] { emit triggered(number); });
+        actions_[entry.number] = action;
+    }
+}
+
+void MainActionSet::buildMenuBar(QWidget* window)
+{
+    menuBar_ = new QMenuBar(window);
+    menuBar_->setObjectName(QStringLiteral("MainMenu"));
+    for (const MainMenu& entry : MainActions::menus()) {
+        QMenu* menu = menuBar_->addMenu(QString::fromUtf8(entry.title));
+        for (int number : entry.items) {
+            if (number == MainActions::Separator) {
+                menu->addSeparator();
+                continue;
+            }
+            if (!MainActions::byNumber(number).hiddenInMenu) {
+                menu->addAction(actions_.at(number));
+                continue;
+            }
+            // A hidden QAction is also a disabled one: the menu holds an invisible stand-in,
+            // so the action itself keeps its enabled state.
+            QAction* standIn = menu->addAction(actions_.at(number)->text());
+            standIn->setObjectName(QStringLiteral("MenuPlace%1").arg(number));
+            standIn->setVisible(false);
+        }
+    }
+}
+
+void MainActionSet::buildToolBars(QWidget* window)
+{
+    toolBar_ = new QToolBar(window);
+    toolBar_->setObjectName(QStringLiteral("ToolBar"));
+    toolBar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    for (int number : MainActions::toolBar()) {
+        if (number == MainActions::Separator)
+            toolBar_->addSeparator();
+        else
+            toolBar_->addAction(actions_.at(number));
+    }
+    // The student tool bar has buttons of its own, with the student captions; they share
+    // the enabled state of their actions.
+    studentToolBar_ = new QToolBar(window);
+    studentToolBar_->setObjectName(QStringLiteral("StudentToolBar"));
+    studentToolBar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (int number : MainActions::studentToolBar()) {
+        const MainAction& entry = MainActions::byNumber(number);
+        auto* button = new QToolButton(studentToolBar_);
+        button->setObjectName(QStringLiteral("StudentButton%1").arg(number));
+        button->setText(QString::fromUtf8(entry.studentCaption ? entry.studentCaption : entry.caption));
+        QAction* action = actions_.at(number);
+        button->setEnabled(action->isEnabled());
+        connect(action, &QAction::changed, button, [button, action] { button->setEnabled(action->isEnabled()); });
+        connect(button, &QToolButton::clicked, action, &QAction::trigger);
+        QAction* place = studentToolBar_->addWidget(button);
+        place->setVisible(!MainActions::hiddenOnStudentBar(number));
+    }
+    studentToolBar_->setVisible(false);
+}
+
+QAction* MainActionSet::action(int number) const { return actions_.at(number); }
+
+void MainActionSet::enable(const std::set<int>& numbers)
+{
+    for (int number : numbers)
+        actions_.at(number)->setEnabled(true);
+}
+
+std::set<int> MainActionSet::enabledNumbers() const
+{
+    std::set<int> numbers;
+    for (const auto& [number, action] : actions_)
+        if (action->isEnabled())
+            numbers.insert(number);
+    return numbers;
+}
+
+}  // namespace zt
