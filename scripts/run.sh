@@ -1,13 +1,62 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds the program and starts it on a program folder.
-# Usage: scripts/run.sh [program folder]   (default: ./run, created when missing)
+# Brings up the demo branch: installs what is needed, builds the program, the TDS stand-in
+# and the local-database maker, starts the stand-in on a free loopback port with the demo
+# answers (demo/sql), makes a fresh program folder from the template (demo/program) that
+# points every database at it, and starts the program there. The stand-in stops when the
+# program exits.
+#
+# Usage: scripts/run.sh [program folder]   (default: ./run/demo, recreated at every start)
+# Only a folder made by an earlier run (it holds .zarvel-demo) is ever deleted.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ZT_BUILD_DIR:-$root/build}
-home=${1:-$root/run}
+home=${1:-$root/run/demo}
 
 "$root/scripts/setup.sh"
 cmake -G Ninja -S "$root" -B "$build"
-cmake --build "$build" -j2 --target zarvel
+cmake --build "$build" -j2 --target zarvel tds-standin zt-make-localbase
+
+if [ -e "$home" ]; then
+  if [ ! -e "$home/.zarvel-demo" ]; then
+    echo "run.sh: $home exists and was not made by run.sh; give a new folder or remove it yourself" >&2
+    exit 2
+  fi
+  rm -rf -- "$home"
+fi
 mkdir -p "$home"
-ZARVEL_HOME="$home" exec "$build/src/app/zarvel"
+home=$(cd "$home" && pwd)
+: > "$home/.zarvel-demo"
+
+# The stand-in runs as a co-process: it prints its port on its standard output, and it
+# stops by itself when its standard input closes, that is when this script ends however
+# it ends. The trap also stops it on a normal exit.
+coproc STANDIN {
+  exec "$build/tools/tdsstandin/tds-standin" --port 0 --script "$root/demo/sql" \
+    --log "$home/tds-standin.log" --watch-stdin 2> "$home/tds-standin.err"
+}
+standin_pid=$STANDIN_PID
+exec {standin_out}<&"${STANDIN[0]}" {standin_in}>&"${STANDIN[1]}"
+stop_standin() {
+  exec {standin_in}>&- 2> /dev/null || true
+  kill "$standin_pid" 2> /dev/null || true
+  wait "$standin_pid" 2> /dev/null || true
+}
+trap stop_standin EXIT
+
+port=
+if read -r -t 20 line <&"$standin_out" && [[ $line =~ ^listening\ on\ 127\.0\.0\.1:([0-9]+)$ ]]; then
+  port=${BASH_REMATCH[1]}
+fi
+if [ -z "$port" ]; then
+  echo "run.sh: the TDS stand-in did not start:" >&2
+  cat "$home/tds-standin.err" >&2
+  exit 1
+fi
+echo "run.sh: demo SQL Server stand-in on 127.0.0.1:$port (statements in $home/tds-standin.log)"
+
+"$root/demo/make-program-folder.sh" "$home" "$port" "$build/tools/localbase/zt-make-localbase"
+echo "run.sh: starting the program on $home"
+
+status=0
+ZARVEL_HOME="$home" "$build/src/app/zarvel" || status=$?
+exit "$status"

@@ -13,7 +13,7 @@ packages=(
   libfmt-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   7zip
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth fonts-dejavu-core openssl
 )
 
 sudo_cmd=()

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Fills a program folder for the demo branch from the template in demo/program:
+#   - Settings.ini, Profiles/Profile_Default.ini and Addresses.ini with the stand-in's port
+#     (@PORT@) and the folder's own path (@HOME@) put in, kept in Windows-1251 with CR LF,
+#     mode 0600;
+#   - Skins/ (the Default skin) and Sound/ from assets/;
+#   - the content, download and temporary folders the settings name;
+#   - LocalBase.mdb made by zt-make-localbase from localbase-1.0.sql and the demo's
+#     content servers (localbase-demo.sql); the program upgrades it at its first start.
+#
+# Usage: demo/make-program-folder.sh <program folder> <stand-in port> <zt-make-localbase>
+# The folder is created when missing; one that already holds a part of a program folder
+# (Settings.ini, Profiles, Addresses.ini, Skins, Sound, LocalBase.mdb) is refused, so nothing
+# is overwritten; so is a folder whose path Windows-1251 cannot hold.
+# The marker file .zarvel-demo tells scripts/run.sh that it may recreate the folder.
+set -euo pipefail
+
+demo=$(cd "$(dirname "$0")" && pwd)
+root=$(dirname "$demo")
+
+if [ $# -ne 3 ]; then
+  echo "usage: $0 <program folder> <stand-in port> <zt-make-localbase>" >&2
+  exit 2
+fi
+port=$2
+maker=$3
+if ! [[ $port =~ ^[0-9]{1,5}$ ]] || ((10#$port < 1 || 10#$port > 65535)); then
+  echo "$0: the port must be a number from 1 to 65535, not '$port'" >&2
+  exit 2
+fi
+port=$((10#$port))
+mkdir -p "$1"
+home=$(cd "$1" && pwd)
+if ! printf '%s' "$home" | iconv -f UTF-8 -t CP1251 > /dev/null 2>&1; then
+  echo "$0: the settings files are Windows-1251, which cannot hold the folder name $home; choose another folder" >&2
+  exit 2
+fi
+for part in Settings.ini Profiles Addresses.ini Skins Sound LocalBase.mdb; do
+  if [ -e "$home/$part" ]; then
+    echo "$0: $home already holds $part; choose an empty or new folder" >&2
+    exit 2
+  fi
+done
+: > "$home/.zarvel-demo"
+
+# Copies the text of a template with @PORT@ and @HOME@ replaced, @HOME@ by the given text;
+# the quotes around the replacements keep "&" in a path literal.
+substitute() {
+  local home_text=$1 text
+  text=$(cat; printf x)
+  text=${text%x}
+  text=${text//@PORT@/"$port"}
+  text=${text//@HOME@/"$home_text"}
+  printf '%s' "$text"
+}
+
+# A settings-style file: Windows-1251 in the template and in the program folder.
+install_ini() {
+  local relative=$1 target="$home/$1"
+  mkdir -p "$(dirname "$target")"
+  iconv -f CP1251 -t UTF-8 "$demo/program/$relative" | substitute "$home" | iconv -f UTF-8 -t CP1251 > "$target.tmp"
+  chmod 600 "$target.tmp"
+  mv "$target.tmp" "$target"
+}
+
+# A folder copied whole under a temporary name, then renamed.
+install_folder() {
+  local source=$1 target="$home/$2"
+  rm -rf "$target.tmp"
+  cp -R "$source" "$target.tmp"
+  mv "$target.tmp" "$target"
+}
+
+install_ini Settings.ini
+install_ini Profiles/Profile_Default.ini
+install_ini Addresses.ini
+
+rm -rf "$home/Skins.tmp"
+mkdir -p "$home/Skins.tmp"
+cp "$root/assets/skins/Skin_Default.ini" "$home/Skins.tmp/"
+cp -R "$root/assets/skins/Default" "$home/Skins.tmp/"
+mv "$home/Skins.tmp" "$home/Skins"
+install_folder "$root/assets/Sound" Sound
+
+for folder in Content/Disk1/internal Content/Disk2/internal Share/internal Download TempRORUD SlideLectures UPR; do
+  mkdir -p "$home/$folder"
+done
+
+script=$(mktemp "${TMPDIR:-/tmp}/zarvel-localbase.XXXXXX")
+trap 'rm -f "$script"' EXIT
+# In the SQL script the folder stands inside a string literal: its quotes are doubled.
+{ cat "$demo/localbase-1.0.sql"; substitute "${home//\'/\'\'}" < "$demo/localbase-demo.sql"; } > "$script"
+"$maker" "$script" "$home/LocalBase.mdb"
