@@ -42,6 +42,20 @@ TEST(ScriptedSqlClientTest, BuilderAnswersAndRecordsInOrder)
                                             RecordedStatement{kBranch, "drop table Groups"}));
 }
 
+// A core that runs steps as transactions sees the same failure as from a real database:
+// the run stops at the failing statement, and the later ones are never sent.
+TEST(ScriptedSqlClientTest, TransactionStopsAtTheFirstFailingStatement)
+{
+    ScriptedSqlClient sql;
+    sql.count("create table A (X int)", 0).fail("insert into B values (1)", "Invalid object name 'B'.");
+
+    EXPECT_THAT([&] {
+        sql.executeInTransaction(kBranch, {"create table A (X int)", "insert into B values (1)", "drop table A"});
+    }, testing::ThrowsMessage<SqlError>("Invalid object name 'B'."));
+
+    EXPECT_THAT(sql.statements(), ElementsAre("create table A (X int)", "insert into B values (1)"));
+}
+
 TEST(ScriptedSqlClientTest, ScriptGivesCanonicalTextsAndFirstResultSet)
 {
     auto sql = ScriptedSqlClient::fromJson(R"({"rules": [

@@ -1,0 +1,333 @@
+// The demo branch: the program folder that demo/make-program-folder.sh (the step of
+// scripts/run.sh that fills it) makes from the template, read by the program's own settings
+// code, and the demo's SQL answers (demo/sql) reached through the real ODBC adapter, the
+// FreeTDS driver and the TDS stand-in, with the statements the program's code builds.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fcntl.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/KeyLookup.h"
+#include "common/TextFile.h"
+#include "config/ConfigFixture.h"
+#include "config/core/AccessCheck.h"
+#include "config/core/Addresses.h"
+#include "config/core/AppContext.h"
+#include "config/core/ConnectionStrings.h"
+#include "config/core/EventLog.h"
+#include "config/core/LocalBaseConnection.h"
+#include "config/core/ProfileFile.h"
+#include "config/core/SettingsFile.h"
+#include "config/core/SettingsService.h"
+#include "platform/Clock.h"
+#include "platform/odbc/OdbcSqlClient.h"
+#include "platform/sqlite/SqliteSqlClient.h"
+#include "sqlscript/Script.h"
+#include "support/RecordingEvents.h"
+#include "support/RecordingLogSink.h"
+#include "support/ScriptedDialogs.h"
+#include "support/ScriptedSqlClient.h"
+#include "support/TempFolder.h"
+#include "tdsstandin/StandinProcess.h"
+
+extern char** environ;
+
+namespace zt::test {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::Contains;
+using ::testing::HasSubstr;
+
+const fs::path SourceDir = ZT_SOURCE_DIR;
+const fs::path DemoSql = SourceDir / "demo" / "sql";
+const fs::path MakeFolderScript = SourceDir / "demo" / "make-program-folder.sh";
+// The demo branch, found on the central server by the UserID of Settings.ini.
+constexpr const char* DemoFilialId = "305";
+
+std::string fileBytes(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+struct ScriptRun {
+    int status = -1;
+    std::string output;  // standard output and error together
+};
+
+// Runs demo/make-program-folder.sh with an argument list, as scripts/run.sh does.
+ScriptRun makeProgramFolder(const fs::path& folder, const std::string& port, const fs::path& outputFile)
+{
+    const std::string script = MakeFolderScript.string();
+    const std::string folderText = folder.string();
+    const std::string maker = ZT_MAKE_LOCALBASE;
+    std::vector<char*> argv{const_cast<char*>(script.c_str()), const_cast<char*>(folderText.c_str()),
+                            const_cast<char*>(port.c_str()), const_cast<char*>(maker.c_str()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t child = -1;
+    ScriptRun run;
+    if (posix_spawn(&child, script.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    run.output = fileBytes(outputFile);
+    return run;
+}
+
+// A program folder made from the template for a running stand-in, and a context over it
+// with the real ODBC adapter. The local base is never reached through localSql here, and
+// any dialog fails the test.
+class DemoBranch : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const ScriptRun run = makeProgramFolder(home, std::to_string(standin.port()), temp / "make.log");
+        ASSERT_EQ(run.status, 0) << run.output;
+    }
+
+    std::string expectedConnectionText() const
+    {
+        return "Data Source=127.0.0.1," + std::to_string(standin.port()) + ";User ID=demo;Password=demo;";
+    }
+
+    // What the access check leaves behind in the intranet mode the template selects: the
+    // central server named by Addresses.ini, and the branch number it gives for the UserID
+    // of Settings.ini.
+    void connectAsDemoBranch()
+    {
+        session.operatingMode = OperatingModeName::Remote;
+        session.centralConnectionString = ConnectionStrings::intranetCentral(Addresses::load(home).intranetServer);
+        const std::string userId = KeyLookup::find(TextFile::readLines(home / SettingsFile::FileName), "UserID");
+        const SqlResult branch = sql.open(session.centralConnectionString, AccessCheck::filialIdStatement(userId));
+        ASSERT_EQ(branch.rows.size(), 1u) << "UserID " << userId;
+        session.filialId = branch.rows[0][0].text();
+        ASSERT_EQ(session.filialId, DemoFilialId);
+    }
+
+    std::string folderPath(const std::string& relative) const { return home.string() + "/" + relative; }
+
+    StandinProcess standin{{DemoSql}};
+    TempFolder temp;
+    fs::path home = temp / "program";
+    OdbcSqlClient sql;
+    ScriptedSqlClient localSql;
+    ScriptedDialogs dialogs;
+    RecordingLogSink mainLog;
+    RecordingLogSink pane;
+    SystemClock clock;
+    UnusedLauncher launcher;
+    SilentSoundPlayer sound;
+    Settings settings;
+    ConnectionProfile profile;
+    Session session;
+    RecordingEvents events;
+    AppContext context{home,    settings, profile, session,  sql,   localSql,
+                       dialogs, mainLog,  clock,   launcher, sound, events};
+};
+
+TEST_F(DemoBranch, SettingsAndProfileLoadWithTheProgramsReader)
+{
+    SettingsService service(context, pane);
+    service.loadAllSettings();
+
+    EXPECT_TRUE(dialogs.shown().empty());
+    EXPECT_TRUE(mainLog.contains("Чтение настроек завершено!"));
+    EXPECT_EQ(settings.profileDefault, "Default");
+    EXPECT_THAT(service.skinNames(), Contains("Default"));
+    EXPECT_EQ(settings.levelAccess, "1");
+    EXPECT_EQ(settings.contentFolders,
+              (std::vector<std::string>{folderPath("Content/Disk1/internal/"), folderPath("Content/Disk2/internal/")}));
+    for (const auto& folder : settings.contentFolders)
+        EXPECT_TRUE(fs::is_directory(folder)) << folder;
+    EXPECT_EQ(settings.pathDownLoadContent, folderPath("Download/"));
+    EXPECT_TRUE(settings.soundOn);
+    for (int event = 1; event <= Settings::SoundEventCount; ++event)
+        EXPECT_THAT(service.soundFiles(), Contains(settings.sound(event).file)) << "sound event " << event;
+
+    for (std::size_t i = 0; i + 1 < ConnectionProfile::EntryCount; ++i)
+        EXPECT_EQ(profile.at(i), expectedConnectionText()) << ConnectionProfile::entries()[i].key;
+    EXPECT_EQ(profile.value("PathTempRORUD"), folderPath("TempRORUD/"));
+    EXPECT_EQ(Addresses::load(home).intranetServer, "127.0.0.1," + std::to_string(standin.port()));
+}
+
+// UserID -> branch number -> UserID on the central server comes back to the UserID that
+// Settings.ini holds, and the program's writer reproduces the template byte for byte:
+// every key, in order, in Windows-1251 with CR LF.
+TEST_F(DemoBranch, SavingTheSettingsFetchesTheDemoUserIdAndRewritesTheFileUnchanged)
+{
+    SettingsService service(context, pane);
+    service.loadAllSettings();
+    ASSERT_NO_FATAL_FAILURE(connectAsDemoBranch());
+    const std::string before = fileBytes(home / SettingsFile::FileName);
+
+    ASSERT_TRUE(service.saveSettings());
+
+    EXPECT_TRUE(dialogs.shown().empty());
+    EXPECT_EQ(fileBytes(home / SettingsFile::FileName), before);
+    EXPECT_THAT(before, HasSubstr("UserID=7305\r\n"));
+}
+
+TEST_F(DemoBranch, EveryDatabaseTestOfTheSettingsWindowSucceeds)
+{
+    SettingsService service(context, pane);
+    service.loadAllSettings();
+
+    std::vector<std::string> sent;
+    for (std::size_t i = 0; i < ConnectionProfile::EntryCount; ++i) {
+        const ProfileTest test = service.profileTest(i);
+        if (test.statement.empty())
+            continue;
+        EXPECT_TRUE(SettingsService::runTest(sql, test)) << ConnectionProfile::entries()[i].key << ": " << test.statement;
+        sent.push_back(test.statement);
+    }
+
+    EXPECT_EQ(sent.size(), 19u);
+    EXPECT_EQ(standin.batchTexts(), sent);
+}
+
+TEST_F(DemoBranch, EventLogEntriesOfTheDemoBranchAreAccepted)
+{
+    ASSERT_NO_FATAL_FAILURE(connectAsDemoBranch());
+    RecordingLogSink localBasePane;
+    EventLog eventLog(context, localBasePane);
+
+    eventLog.sendlog("Успешно получил ключи филиала");
+    eventLog.sendlog("Не смог сформировать академический отчет для О'Нил Анна");
+
+    EXPECT_TRUE(dialogs.shown().empty());
+    const auto batches = standin.batchTexts();
+    ASSERT_EQ(batches.size(), 3u);  // the branch number, then the two entries
+    EXPECT_THAT(batches[1], HasSubstr("VALUES( 305, GETDATE() , 'Успешно получил ключи филиала'"));
+    EXPECT_THAT(batches[2], HasSubstr("'Не смог сформировать академический отчет для О''Нил Анна'"));
+}
+
+TEST_F(DemoBranch, LocalBaseHoldsTheDemoContentServers)
+{
+    SqliteSqlClient sqlite;
+    const std::string base = LocalBaseConnection::connectionString(home);
+
+    const SqlResult version = sqlite.open(base, "Select Ver from Info");
+    const SqlResult servers = sqlite.open(base, "Select NameServer, Folder, FilialID, Protocol From Servers");
+
+    ASSERT_EQ(version.rows.size(), 1u);
+    EXPECT_EQ(version.rows[0][0].text(), "1.0");
+    ASSERT_EQ(servers.rows.size(), 3u);
+    std::vector<std::string> protocols;
+    for (const auto& row : servers.rows)
+        protocols.push_back(row[3].text());
+    EXPECT_EQ(protocols, (std::vector<std::string>{"FTP", "HTTP", "NetBIOS"}));
+    EXPECT_EQ(servers.rows[2][1].text(), folderPath("Share/internal/"));
+    EXPECT_TRUE(fs::is_directory(servers.rows[2][1].text()));
+}
+
+// Folder names that a text substitution, a code-page conversion or an SQL literal gets wrong.
+class DemoFolderName : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(DemoFolderName, PathsReadBackAsTheFolderItself)
+{
+    TempFolder temp;
+    const fs::path home = temp / GetParam();
+    ASSERT_EQ(makeProgramFolder(home, "1433", temp / "make.log").status, 0) << fileBytes(temp / "make.log");
+
+    Settings settings;
+    SettingsFile::apply(TextFile::readLines(home / SettingsFile::FileName), settings);
+    ConnectionProfile profile;
+    ProfileFile::apply(TextFile::readLines(home / "Profiles" / "Profile_Default.ini"), profile);
+    SqliteSqlClient sqlite;
+    const SqlResult share =
+        sqlite.open(LocalBaseConnection::connectionString(home), "Select Folder From Servers Where Protocol = 'NetBIOS'");
+
+    const std::string folder = home.string() + "/";
+    EXPECT_EQ(settings.contentFolders.at(0), folder + "Content/Disk1/internal/");
+    EXPECT_EQ(settings.pathCombatSL, folder + "SlideLectures/");
+    EXPECT_EQ(profile.value("PathTempRORUD"), folder + "TempRORUD/");
+    EXPECT_EQ(profile.value("ContingentF"), "Data Source=127.0.0.1,1433;User ID=demo;Password=demo;");
+    ASSERT_EQ(share.rows.size(), 1u);
+    EXPECT_EQ(share.rows[0][0].text(), folder + "Share/internal/");
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, DemoFolderName,
+                         ::testing::Values("demo", "Демо филиал", "a&b @HOME@ \\1 $x", "О'Нил; Drop"));
+
+struct Refusal {
+    const char* what;
+    const char* folderName;
+    const char* port;
+    bool settingsAlreadyThere;
+};
+
+void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.what; }
+
+class DemoFolderRefusal : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(DemoFolderRefusal, LeavesTheFolderAsItWas)
+{
+    TempFolder temp;
+    const fs::path home = temp / GetParam().folderName;
+    fs::create_directories(home);
+    if (GetParam().settingsAlreadyThere)
+        temp.write(std::string(GetParam().folderName) + "/Settings.ini", "UserID=1\r\n");
+
+    const ScriptRun run = makeProgramFolder(home, GetParam().port, temp / "make.log");
+
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_FALSE(fs::exists(home / "LocalBase.mdb"));
+    EXPECT_FALSE(fs::exists(home / "Profiles"));
+    if (GetParam().settingsAlreadyThere) {
+        EXPECT_EQ(fileBytes(home / "Settings.ini"), "UserID=1\r\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DemoFolderRefusal,
+    ::testing::Values(Refusal{"port zero", "program", "0", false}, Refusal{"port too large", "program", "65536", false},
+                      Refusal{"port not a number", "program", "14a3", false},
+                      Refusal{"empty port", "program", "", false},
+                      Refusal{"folder already set up", "program", "1433", true},
+                      Refusal{"folder name outside Windows-1251", "demo-\u6587", "1433", false}),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        for (char& c : name)
+            if (c == ' ' || c == '-')
+                c = '_';
+        return name;
+    });
+
+// An exact rule that an earlier rule already answers can never answer: its rows would
+// silently not be what the demo shows (two files scripting one statement differently).
+TEST(DemoScripts, EveryExactRuleAnswersItsOwnStatement)
+{
+    sqlscript::Script script;
+    script.addPath(DemoSql);
+
+    ASSERT_FALSE(script.rules().empty());
+    for (const auto& rule : script.rules()) {
+        if (!rule.sql)
+            continue;
+        sqlscript::NormalisedStatement statement;
+        statement.body = *rule.sql;
+        const sqlscript::Rule* answering = script.find(statement, rule.database.value_or("master"));
+        ASSERT_NE(answering, nullptr) << rule.origin;
+        EXPECT_EQ(answering, &rule) << rule.origin << " is answered by " << answering->origin << " first";
+    }
+}
+
+}  // namespace
+}  // namespace zt::test
