@@ -4,8 +4,8 @@
 
 #include "config/core/Settings.h"
 #include "config/core/SettingsFile.h"
+#include "config/core/SoundGate.h"
 #include "platform/Launcher.h"
-#include "platform/SoundPlayer.h"
 
 namespace zt {
 
@@ -87,15 +87,7 @@ void StartupSequence::runStages()
 
 void StartupSequence::playStartSound()
 {
-    const Settings& settings = ports_.settings;
-    const SoundEvent& start = settings.sound(SoundEventId::ProgramStart);
-    if (!settings.soundOn || !start.on)
-        return;
-    try {
-        ports_.sound.play((programFolder_ / "Sound" / start.file).string());
-    } catch (const std::exception&) {
-        // A start-up sound that cannot be played is not worth a word.
-    }
+    SoundGate(programFolder_, ports_.settings, ports_.sound).play(SoundUse::StartUp, SoundEventId::ProgramStart);
 }
 
 bool StartupSequence::updatePending() const
