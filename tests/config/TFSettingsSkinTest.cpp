@@ -24,17 +24,6 @@ namespace {
 
 class TFSettingsSkinTest : public testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (QApplication::instance())
-            return;
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "zt_config_ui_tests";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
-
     template <class Widget>
     static Widget* child(TFSettings& window, const char* name)
     {

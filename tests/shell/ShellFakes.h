@@ -6,58 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/Launcher.h"
-#include "platform/SoundPlayer.h"
 #include "platform/SqlClient.h"
+#include "support/RecordingLauncher.h"
+#include "support/RecordingSoundPlayer.h"
 
 namespace zt::test {
-
-struct StartedProgram {
-    std::string program;
-    std::vector<std::string> arguments;
-    std::string workingFolder;
-    bool operator==(const StartedProgram&) const = default;
-};
-
-class RecordingLauncher : public Launcher {
-public:
-    bool openDocument(const std::string& pathOrUrl) override
-    {
-        opened.push_back(pathOrUrl);
-        return true;
-    }
-    bool startProgram(const std::string& program, const std::vector<std::string>& arguments,
-                      const std::string& workingFolder) override
-    {
-        started.push_back({program, arguments, workingFolder});
-        return true;
-    }
-
-    std::vector<std::string> opened;
-    std::vector<StartedProgram> started;
-};
-
-class RecordingSoundPlayer : public SoundPlayer {
-public:
-    void play(const std::string& path) override
-    {
-        std::lock_guard lock(mutex_);
-        played_.push_back(path);
-        if (failing)
-            throw std::runtime_error("no audio device");
-    }
-    std::vector<std::string> played() const
-    {
-        std::lock_guard lock(mutex_);
-        return played_;
-    }
-
-    bool failing = false;
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<std::string> played_;
-};
 
 // The start-up and the dialog send no SQL; a statement reaching this client is a fault.
 class RefusingSqlClient : public SqlClient {

@@ -19,6 +19,7 @@
 #include "platform/SoundPlayer.h"
 #include "platform/sqlite/SqliteSqlClient.h"
 #include "support/RecordingEvents.h"
+#include "support/RecordingSoundPlayer.h"
 #include "support/RecordingLogSink.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedSqlClient.h"
@@ -30,18 +31,6 @@ class FixedClock : public Clock {
 public:
     LocalDateTime time{2024, 3, 5, 9, 7, 2};
     LocalDateTime now() const override { return time; }
-};
-
-class RecordingSoundPlayer : public SoundPlayer {
-public:
-    std::vector<std::string> played;
-    bool failing = false;
-    void play(const std::string& path) override
-    {
-        played.push_back(path);
-        if (failing)
-            throw std::runtime_error("no audio device");
-    }
 };
 
 class NoLauncher : public Launcher {

@@ -84,15 +84,15 @@ TEST(SoundGate, EachUsePlaysItsEventFileExactlyWhenMasterAndItsGateBoxAreOn)
 
         f.onlyBox(use.gate, true);
         f.gate.play(use.use, use.event);
-        EXPECT_EQ(f.player.played, std::vector<std::string>{
+        EXPECT_EQ(f.player.played(), std::vector<std::string>{
                                        (f.folder / "Sound" / ("event" + std::to_string(use.event) + ".wav")).string()});
 
-        f.player.played.clear();
+        f.player.clear();
         f.onlyBox(use.gate, false);
         f.gate.play(use.use, use.event);
         f.allBoxesBut(use.gate);
         f.gate.play(use.use, use.event);
-        EXPECT_TRUE(f.player.played.empty()) << "played without the master switch or the gate box";
+        EXPECT_TRUE(f.player.played().empty()) << "played without the master switch or the gate box";
     }
 }
 
@@ -110,7 +110,7 @@ TEST(SoundGate, TheProgramOwnsNoOtherUses)
     f.gate.play(StartUp, 2);
     f.gate.play(PlaySound, 0);
     f.gate.play(PlaySound, 10);
-    EXPECT_TRUE(f.player.played.empty());
+    EXPECT_TRUE(f.player.played().empty());
 }
 
 TEST(SoundGate, PlaySoundUsesTheCallersEventAndIgnoresPlayerFailuresAndEmptyFiles)
@@ -119,11 +119,11 @@ TEST(SoundGate, PlaySoundUsesTheCallersEventAndIgnoresPlayerFailuresAndEmptyFile
     f.allBoxesBut(0);
     f.player.failing = true;
     EXPECT_NO_THROW(f.gate.playSound(SoundEventId::OperationDone));
-    EXPECT_EQ(f.player.played.size(), 1u);
+    EXPECT_EQ(f.player.played().size(), 1u);
 
     f.settings.sound(SoundEventId::Error).file.clear();
     f.gate.playSound(SoundEventId::Error);
-    EXPECT_EQ(f.player.played.size(), 1u) << "an empty file name plays nothing";
+    EXPECT_EQ(f.player.played().size(), 1u) << "an empty file name plays nothing";
 }
 
 TEST(SoundEvents, NamesTheNineEventsByTheirKeysAndCaptions)
