@@ -137,7 +137,7 @@ TEST_P(AccessCheckTable, DecidesModeLevelBoxAndStatements)
     EXPECT_EQ(result.studentLayout, c.student);
     EXPECT_EQ(result.terminateApplication, c.terminate);
     EXPECT_EQ(f.sql.statements(), c.statements);
-    EXPECT_EQ(firstLines(f.dialogs), c.dialogs);
+    EXPECT_EQ(f.dialogs.firstLines(), c.dialogs);
     EXPECT_EQ(http.requested(), c.urls);
     EXPECT_EQ(result.users.value_or(std::vector<std::string>{}), c.users);
     EXPECT_TRUE(f.mainLog.contains("Проверка авторизации..."));
@@ -267,7 +267,7 @@ TEST(AccessCheck, AMissingLevelNameIsTheLevelDescriptionFailure)
     ScriptedHttpClient http;
     RecordingLogSink pane, status;
     AccessCheck(f.context, &http, pane, status).run();
-    EXPECT_EQ(firstLines(f.dialogs), std::vector<std::string>{NoLevelName});
+    EXPECT_EQ(f.dialogs.firstLines(), std::vector<std::string>{NoLevelName});
     EXPECT_TRUE(f.mainLog.contains(AccessCheck::NoServerLine));
     EXPECT_EQ(f.session.lastEnter, "") << "a NULL LastEnter leaves the field as it was";
 }
@@ -282,7 +282,7 @@ TEST(AccessCheck, AMissingBranchDictionaryIsReportedAndTheCheckGoesOn)
     ScriptedHttpClient http;
     RecordingLogSink pane, status;
     const auto result = AccessCheck(f.context, &http, pane, status).run();
-    EXPECT_EQ(firstLines(f.dialogs), std::vector<std::string>{NoName});
+    EXPECT_EQ(f.dialogs.firstLines(), std::vector<std::string>{NoName});
     EXPECT_EQ(f.session.filialName, "Не авторизовались");
     EXPECT_TRUE(result.completed);
     EXPECT_TRUE(pane.contains("Определение названия филиала..."));
@@ -314,7 +314,7 @@ TEST(AccessCheck, HostileUserIdIsRefusedBeforeAnyStatement)
     RecordingLogSink pane, status;
     AccessCheck(f.context, &http, pane, status).run();
     EXPECT_TRUE(f.sql.statements().empty());
-    EXPECT_EQ(firstLines(f.dialogs), std::vector<std::string>{NoFilialId});
+    EXPECT_EQ(f.dialogs.firstLines(), std::vector<std::string>{NoFilialId});
 }
 
 struct ConnectionTextCase {

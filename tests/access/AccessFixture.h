@@ -1,5 +1,5 @@
 #pragma once
-// A program folder with Settings.ini, the application context over recording ports, and a
+// The access check's world: the shared application fixture with Settings.ini at hand and a
 // scripted central server with three branches: 305 (UserID 7305, level 5, three users),
 // 407 (UserID 7407, level 2, no password yet) and UserID 7999, which is unknown.
 
@@ -8,16 +8,9 @@
 #include <vector>
 
 #include "common/TextFile.h"
-#include "config/core/AppContext.h"
 #include "config/core/LocalBaseConnection.h"
 #include "config/core/SettingsFile.h"
-#include "platform/Clock.h"
-#include "shell/ShellFakes.h"
-#include "support/RecordingEvents.h"
-#include "support/RecordingLogSink.h"
-#include "support/ScriptedDialogs.h"
-#include "support/ScriptedSqlClient.h"
-#include "support/TempFolder.h"
+#include "support/AppFixture.h"
 
 namespace zt::test {
 
@@ -56,22 +49,8 @@ inline void scriptCentralServer(ScriptedSqlClient& sql)
     sql.answer(Users407, {"UserName"}, {});
 }
 
-struct AccessFixture {
-    TempFolder folder;
-    Settings settings;
-    ConnectionProfile profile;
-    Session session;
-    ScriptedSqlClient sql;
-    ScriptedSqlClient localSql;
-    ScriptedDialogs dialogs;
-    RecordingLogSink mainLog;
-    SystemClock clock;
-    RecordingLauncher launcher;
-    RecordingSoundPlayer sound;
-    RecordingEvents events;
-    AppContext context{folder.path(), settings, profile, session, sql,      localSql,
-                       dialogs,       mainLog,  clock,   launcher, sound,  events};
-
+// The shared application fixture with the access check's files at hand.
+struct AccessFixture : AppFixture {
     // Settings.ini with these key=value lines; the model's LevelAccess follows the file.
     void writeSettings(const std::vector<std::string>& lines)
     {
@@ -84,14 +63,5 @@ struct AccessFixture {
     void createLocalBase() { folder.write(LocalBaseConnection::FileName, "SQLite format 3"); }
     bool settingsExist() const { return std::filesystem::exists(folder / SettingsFile::FileName); }
 };
-
-// The first line of every dialog shown, in order.
-inline std::vector<std::string> firstLines(const ScriptedDialogs& dialogs)
-{
-    std::vector<std::string> lines;
-    for (const auto& dialog : dialogs.shown())
-        lines.push_back(dialog.lines.empty() ? std::string() : dialog.lines.front());
-    return lines;
-}
 
 }  // namespace zt::test

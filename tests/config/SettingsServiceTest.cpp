@@ -6,7 +6,7 @@
 
 #include <chrono>
 
-#include "ConfigFixture.h"
+#include "support/AppFixture.h"
 #include "common/TextFile.h"
 #include "config/core/ConnectionStrings.h"
 #include "config/core/SettingsFile.h"
@@ -16,7 +16,7 @@ namespace zt {
 namespace {
 
 namespace fs = std::filesystem;
-using test::ConfigFixture;
+using test::AppFixture;
 
 const std::string Central = "Provider=SQLOLEDB.1;Data Source=central;Initial Catalog=ZarvelToolKit";
 const std::string UserIdStatement = "Use ZarvelToolKit\r\nSelect UserID from Filial\r\nWhere FilialID = 12";
@@ -45,7 +45,7 @@ std::time_t dateOf(const fs::path& file)
 
 class SettingsServiceTest : public testing::Test {
 protected:
-    ConfigFixture f;
+    AppFixture f;
     test::RecordingLogSink pane;
     SettingsService service{f.context, pane};
 
@@ -174,7 +174,7 @@ TEST_F(SettingsServiceTest, SaveWithoutEchoWritesNothingToThePane)
 
 struct SaveFailure {
     const char* name;
-    std::function<void(ConfigFixture&)> arrange;
+    std::function<void(AppFixture&)> arrange;
     std::string icon;
     std::vector<std::string> lines;
     bool mainLogLine;
@@ -184,7 +184,7 @@ class SaveSettingsFailure : public testing::TestWithParam<SaveFailure> {};
 
 TEST_P(SaveSettingsFailure, ShowsItsDialogAndWritesNothing)
 {
-    ConfigFixture f;
+    AppFixture f;
     test::RecordingLogSink pane;
     SettingsService service(f.context, pane);
     f.session.centralConnectionString = Central;
@@ -214,27 +214,27 @@ INSTANTIATE_TEST_SUITE_P(
     Steps, SaveSettingsFailure,
     testing::Values(
         SaveFailure{"ServerError",
-                    [](ConfigFixture& f) { f.sql.fail(UserIdStatement, "Login failed for user 'ClientUser'."); },
+                    [](AppFixture& f) { f.sql.fail(UserIdStatement, "Login failed for user 'ClientUser'."); },
                     "IconDialogError.jpg",
                     {UserIdFailure, "Расширенная ошибка:", "Login failed for user 'ClientUser'."},
                     true},
         SaveFailure{"LocalModeWithoutCentralServer",
-                    [](ConfigFixture& f) { f.session.centralConnectionString.clear(); },
+                    [](AppFixture& f) { f.session.centralConnectionString.clear(); },
                     "IconDialogError.jpg",
                     {UserIdFailure, "Расширенная ошибка:", ""},
                     true},
         SaveFailure{"BranchNumberNotANumber",
-                    [](ConfigFixture& f) { f.session.filialId = "12; drop table Filial"; },
+                    [](AppFixture& f) { f.session.filialId = "12; drop table Filial"; },
                     "IconDialogError.jpg",
                     {UserIdFailure, "Расширенная ошибка:", ""},
                     true},
         SaveFailure{"NullUserId",
-                    [](ConfigFixture& f) { answerUserId(f.sql, SqlValue::null()); },
+                    [](AppFixture& f) { answerUserId(f.sql, SqlValue::null()); },
                     "IconDialogDanger.jpg",
                     {UserIdFailure, "Посылаемый ID филиала на сервер Зарвел-ИК - 12"},
                     false},
         SaveFailure{"NoBranchRow",
-                    [](ConfigFixture& f) { f.sql.answer(UserIdStatement, {"UserID"}, {}); },
+                    [](AppFixture& f) { f.sql.answer(UserIdStatement, {"UserID"}, {}); },
                     "IconDialogDanger.jpg",
                     {UserIdFailure, "Посылаемый ID филиала на сервер Зарвел-ИК - 12"},
                     false}),
@@ -243,11 +243,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SettingsServiceTest, SaveFailsWhenTheFileCannotBeWritten)
 {
     // The program folder is a file, so nothing can be created in it (also for root).
-    ConfigFixture g;
+    AppFixture g;
     test::RecordingLogSink gPane;
     const auto notAFolder = g.folder.write("program", "");
-    AppContext context{notAFolder, g.settings, g.profile, g.session, g.sql,   g.localSql,
-                       g.dialogs,  g.mainLog,  g.clock,   g.launcher, g.sound, g.events};
+    AppContext context = g.context;
+    context.programFolder = notAFolder;
     SettingsService blocked(context, gPane);
     g.session.centralConnectionString = Central;
     g.session.filialId = "12";

@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QtTest/QTest>
 
-#include "ConfigFixture.h"
+#include "support/AppFixture.h"
 #include "config/core/SkinColours.h"
 #include "config/ui/TFSettings.h"
 #include "config/ui/WindowSkin.h"
@@ -40,7 +40,7 @@ protected:
         return list;
     }
 
-    test::ConfigFixture f;
+    test::AppFixture f;
 };
 
 struct FrameRow {

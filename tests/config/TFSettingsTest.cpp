@@ -15,7 +15,7 @@
 #include <QTabWidget>
 #include <QtTest/QTest>
 
-#include "ConfigFixture.h"
+#include "support/AppFixture.h"
 #include "config/ui/ConnectionPage.h"
 #include "config/ui/TFSettings.h"
 
@@ -42,7 +42,7 @@ protected:
         return widget;
     }
 
-    test::ConfigFixture f;
+    test::AppFixture f;
 };
 
 QStringList tabCaptions(const QTabWidget& tabs)

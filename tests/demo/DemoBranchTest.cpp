@@ -18,7 +18,6 @@
 
 #include "common/KeyLookup.h"
 #include "common/TextFile.h"
-#include "config/ConfigFixture.h"
 #include "config/core/AccessCheck.h"
 #include "config/core/Addresses.h"
 #include "config/core/AppContext.h"
@@ -32,9 +31,7 @@
 #include "platform/odbc/OdbcSqlClient.h"
 #include "platform/sqlite/SqliteSqlClient.h"
 #include "sqlscript/Script.h"
-#include "support/RecordingEvents.h"
-#include "support/RecordingLogSink.h"
-#include "support/ScriptedDialogs.h"
+#include "support/AppFixture.h"
 #include "support/ScriptedSqlClient.h"
 #include "support/TempFolder.h"
 #include "tdsstandin/StandinProcess.h"
@@ -94,11 +91,17 @@ ScriptRun makeProgramFolder(const fs::path& folder, const std::string& port, con
 // A program folder made from the template for a running stand-in, and a context over it
 // with the real ODBC adapter. The local base is never reached through localSql here, and
 // any dialog fails the test.
-class DemoBranch : public ::testing::Test {
+class DemoBranch : public ::testing::Test, protected AppFixture {
 protected:
+    DemoBranch()
+    {
+        context.programFolder = home;
+        useSql(odbc);
+    }
+
     void SetUp() override
     {
-        const ScriptRun run = makeProgramFolder(home, std::to_string(standin.port()), temp / "make.log");
+        const ScriptRun run = makeProgramFolder(home, std::to_string(standin.port()), folder / "make.log");
         ASSERT_EQ(run.status, 0) << run.output;
     }
 
@@ -115,7 +118,7 @@ protected:
         session.operatingMode = OperatingModeName::Remote;
         session.centralConnectionString = ConnectionStrings::intranetCentral(Addresses::load(home).intranetServer);
         const std::string userId = KeyLookup::find(TextFile::readLines(home / SettingsFile::FileName), "UserID");
-        const SqlResult branch = sql.open(session.centralConnectionString, AccessCheck::filialIdStatement(userId));
+        const SqlResult branch = odbc.open(session.centralConnectionString, AccessCheck::filialIdStatement(userId));
         ASSERT_EQ(branch.rows.size(), 1u) << "UserID " << userId;
         session.filialId = branch.rows[0][0].text();
         ASSERT_EQ(session.filialId, DemoFilialId);
@@ -124,22 +127,9 @@ protected:
     std::string folderPath(const std::string& relative) const { return home.string() + "/" + relative; }
 
     StandinProcess standin{{DemoSql}};
-    TempFolder temp;
-    fs::path home = temp / "program";
-    OdbcSqlClient sql;
-    ScriptedSqlClient localSql;
-    ScriptedDialogs dialogs;
-    RecordingLogSink mainLog;
+    fs::path home = folder / "program";
+    OdbcSqlClient odbc;
     RecordingLogSink pane;
-    SystemClock clock;
-    UnusedLauncher launcher;
-    SilentSoundPlayer sound;
-    Settings settings;
-    ConnectionProfile profile;
-    Session session;
-    RecordingEvents events;
-    AppContext context{home,    settings, profile, session,  sql,   localSql,
-                       dialogs, mainLog,  clock,   launcher, sound, events};
 };
 
 TEST_F(DemoBranch, SettingsAndProfileLoadWithTheProgramsReader)
@@ -194,7 +184,7 @@ TEST_F(DemoBranch, EveryDatabaseTestOfTheSettingsWindowSucceeds)
         const ProfileTest test = service.profileTest(i);
         if (test.statement.empty())
             continue;
-        EXPECT_TRUE(SettingsService::runTest(sql, test)) << ConnectionProfile::entries()[i].key << ": " << test.statement;
+        EXPECT_TRUE(SettingsService::runTest(odbc, test)) << ConnectionProfile::entries()[i].key << ": " << test.statement;
         sent.push_back(test.statement);
     }
 

@@ -4,19 +4,19 @@
 
 #include <gtest/gtest.h>
 
-#include "access/AccessFixture.h"
 #include "access/ScriptedHttpClient.h"
 #include "config/core/AccessCheck.h"
 #include "config/core/Addresses.h"
 #include "mainwindow/MainFakes.h"
 #include "platform/odbc/OdbcSqlClient.h"
 #include "shell/core/MainSignIn.h"
+#include "support/AppFixture.h"
 #include "tdsstandin/StandinProcess.h"
 
 namespace zt::test {
 namespace {
 
-class DemoSignIn : public ::testing::Test {
+class DemoSignIn : public ::testing::Test, protected AppFixture {
 protected:
     DemoSignIn()
     {
@@ -26,24 +26,12 @@ protected:
         settings.levelAccess = "1";
         settings.showSqlQuery = false;
         profile.setValue("dbDictionary", "Data Source=" + server + ";User ID=demo;Password=demo;");
+        useSql(odbc);
     }
 
     StandinProcess standin{{std::filesystem::path(ZT_SOURCE_DIR) / "demo" / "sql"}};
-    TempFolder folder;
-    Settings settings;
-    ConnectionProfile profile;
-    Session session;
-    OdbcSqlClient sql;
-    ScriptedSqlClient localSql;
-    ScriptedDialogs dialogs;
-    RecordingLogSink mainLog;
-    SystemClock clock;
-    RecordingLauncher launcher;
-    RecordingSoundPlayer sound;
-    RecordingEvents events;
+    OdbcSqlClient odbc;
     ScriptedHttpClient http;
-    AppContext context{folder.path(), settings, profile, session, sql,      localSql,
-                       dialogs,       mainLog,  clock,   launcher, sound,  events};
     RecordingLogSink pane, status;
     RecordingView view;
     MainChainHooks notBuiltYet;

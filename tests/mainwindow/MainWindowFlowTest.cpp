@@ -40,10 +40,12 @@ const std::string SignIn305 =
     "use ZarvelToolKit\r\nSelect LastEnter, ZIPRating, UserDC, PasswordDC,TimeExpiredDC  from Filial\r\n"
     "Where FilialPassword like  'demo2024'and FilialID = 305";
 
-class MainWindowFlow : public ::testing::Test {
+class MainWindowFlow : public ::testing::Test, protected AccessFixture {
 protected:
     MainWindowFlow()
     {
+        useLocalSql(localBase);
+        useMainLog(mainLogPane);
         LocalBaseCreator::createFromScript(ZT_LOCALBASE_SCRIPT, folder / LocalBaseConnection::FileName);
         folder.write("Settings.ini",
                      "UserID=7305\r\nProfileDefault=Default\r\nShowSQLQuery=0\r\nLevelAccess=1\r\nSoundOn=0\r\n");
@@ -59,24 +61,12 @@ protected:
         windows.createProgramEntryWindows();
     }
 
-    TempFolder folder;
-    Settings settings;
-    ConnectionProfile profile;
-    Session session;
-    ScriptedSqlClient sql;
-    SqliteSqlClient localSql{folder.path()};
-    ScriptedDialogs dialogs;
-    ForwardingLogSink mainLog;
-    SystemClock clock;
-    RecordingLauncher launcher;
-    RecordingSoundPlayer sound;
-    RecordingEvents events;
+    SqliteSqlClient localBase{folder.path()};
+    ForwardingLogSink mainLogPane;  // the main window's log pane, once it exists
     ScriptedHttpClient http;
-    AppContext context{folder.path(), settings, profile, session, sql,      localSql,
-                       dialogs,       mainLog,  clock,   launcher, sound,  events};
     QtDialogs unusedDialogWindow;  // the context asks the scripted dialogs
     bool quitRequested = false;
-    Windows windows{context, unusedDialogWindow, mainLog, [this] { quitRequested = true; }};
+    Windows windows{context, unusedDialogWindow, mainLogPane, [this] { quitRequested = true; }};
 };
 
 TEST_F(MainWindowFlow, StartSignInOpenAModuleAndComeBack)

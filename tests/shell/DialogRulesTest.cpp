@@ -6,7 +6,7 @@
 
 #include "config/core/Settings.h"
 #include "platform/Dialogs.h"
-#include "shell/ShellFakes.h"
+#include "support/RecordingSoundPlayer.h"
 #include "shell/core/DialogLayout.h"
 #include "shell/core/DialogSound.h"
 

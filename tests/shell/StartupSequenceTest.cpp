@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "config/core/Settings.h"
-#include "shell/ShellFakes.h"
+#include "support/RecordingLauncher.h"
+#include "support/RecordingSoundPlayer.h"
 #include "shell/core/StartupSequence.h"
 #include "support/TempFolder.h"
 

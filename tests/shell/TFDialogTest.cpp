@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "config/core/SkinColours.h"
-#include "shell/ShellContext.h"
+#include "support/AppFixture.h"
 #include "shell/ui/QtDialogs.h"
 #include "shell/ui/TFDialog.h"
 #include "support/ShippedSkin.h"
@@ -82,7 +82,7 @@ protected:
         whenShown([this, number] { QTest::mouseClick(button(number), Qt::LeftButton); });
     }
 
-    test::ShellContext shell;
+    test::AppFixture shell;
     TFDialog dialog{shell.context};
     Seen seen;
 };

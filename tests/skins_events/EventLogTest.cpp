@@ -59,7 +59,7 @@ TEST(EventLog, LocalModeInsertsIntoLocalLogAndShowsTheThreeLinesInTheLocalBasePa
     EXPECT_EQ(rows.rows[0][2].text(), "Резервная копия базы ContingentF создана");
     EXPECT_EQ(rows.rows[0][3].text(), "Зарвел-ИК Beta ver. 1.2.3");
     EXPECT_TRUE(rows.rows[0][4].isNull());
-    EXPECT_TRUE(f.central.statements().empty());
+    EXPECT_TRUE(f.sql.statements().empty());
     EXPECT_TRUE(f.dialogs.shown().empty());
 }
 
@@ -75,13 +75,13 @@ TEST(EventLog, RemoteAndHomeModesInsertIntoTheCentralLogTable)
             Indent22 + "(FilialID, LogDate,LogText, Program,IP)",
             "VALUES( 57, GETDATE() , 'Пароль филиала изменен','Зарвел-ИК Beta ver. 1.2.3', '203.0.113.9')",
         });
-        f.central.count(statement, 1);
+        f.sql.count(statement, 1);
 
         f.log.sendlog("Пароль филиала изменен");
 
-        ASSERT_EQ(f.central.recorded().size(), 1u);
-        EXPECT_EQ(f.central.recorded()[0].connectionString, CentralConnection);
-        EXPECT_EQ(f.central.recorded()[0].statement, statement);
+        ASSERT_EQ(f.sql.recorded().size(), 1u);
+        EXPECT_EQ(f.sql.recorded()[0].connectionString, CentralConnection);
+        EXPECT_EQ(f.sql.recorded()[0].statement, statement);
         EXPECT_TRUE(f.pane.history.empty());
         EXPECT_TRUE(f.dialogs.shown().empty());
     }
@@ -92,7 +92,7 @@ TEST(EventLog, TheAddressReadsUnknownUntilItHasBeenFound)
     EventLogFixture f;
     f.session.operatingMode = "Удаленная";
     f.session.internetIp = "Неизвестно";
-    f.central.count(crlf({"Use ZarvelToolKit", "\t\t  INSERT INTO [Log]", Indent22 + "(FilialID, LogDate,LogText, Program,IP)",
+    f.sql.count(crlf({"Use ZarvelToolKit", "\t\t  INSERT INTO [Log]", Indent22 + "(FilialID, LogDate,LogText, Program,IP)",
                           "VALUES( 57, GETDATE() , 'Вход','Зарвел-ИК Beta ver. 1.2.3', 'Неизвестно')"}),
                     1);
     f.log.sendlog("Вход");
@@ -116,7 +116,7 @@ TEST(EventLog, QuotesInTextsAndAddressesAreStoredUnchanged)
         EventLogFixture f;
         f.session.operatingMode = "Удаленная";
         f.session.internetIp = "10.0.0.1'--";
-        f.central.count(crlf({"Use ZarvelToolKit", "\t\t  INSERT INTO [Log]",
+        f.sql.count(crlf({"Use ZarvelToolKit", "\t\t  INSERT INTO [Log]",
                               Indent22 + "(FilialID, LogDate,LogText, Program,IP)",
                               "VALUES( 57, GETDATE() , 'Сервер ''Main'' недоступен''); DROP TABLE LocalLog; --',"
                               "'Зарвел-ИК Beta ver. 1.2.3', '10.0.0.1''--')"}),
@@ -133,13 +133,13 @@ TEST(EventLog, FileLineIsAppendedInWindows1251WithCrLfWhenTheOptionIsOn)
     f.settings.saveLogAction = true;
 
     f.log.sendlog("Запуск программы");
-    f.clock.time = {2024, 12, 31, 23, 59, 58};
+    f.clock.fixAt({2024, 12, 31, 23, 59, 58});
     f.log.sendlog("Файл 1.zip отправлен");
 
     EXPECT_EQ(f.folder.read("ZarvelToolKit.log"),
               TextCodec::utf8ToCp1251("2024.03.05 09:07:02\tЗапуск программы\r\n"
                                       "2024.12.31 23:59:58\tФайл 1.zip отправлен\r\n"));
-    EXPECT_TRUE(f.central.statements().empty());
+    EXPECT_TRUE(f.sql.statements().empty());
     EXPECT_TRUE(f.pane.history.empty());
 }
 
@@ -204,7 +204,7 @@ TEST(EventLog, CentralFailureShowsItsDialogAndWritesNoFileLine)
         f.settings.saveLogAction = true;
         f.dialogs.answerAlways(1);
         if (c.scriptedFailure)
-            f.central.fail(crlf({"Use ZarvelToolKit", "\t\t  INSERT INTO [Log]",
+            f.sql.fail(crlf({"Use ZarvelToolKit", "\t\t  INSERT INTO [Log]",
                                  Indent22 + "(FilialID, LogDate,LogText, Program,IP)",
                                  "VALUES( 57, GETDATE() , 'Вход','Зарвел-ИК Beta ver. 1.2.3', '203.0.113.9')"}),
                            "Login failed for user 'branch'.");
@@ -223,7 +223,7 @@ TEST(EventLog, CentralFailureShowsItsDialogAndWritesNoFileLine)
         if (c.scriptedFailure) {
             EXPECT_EQ(dialog.lines[3], "Login failed for user 'branch'.");
         } else {
-            EXPECT_TRUE(f.central.statements().empty()) << "no broken statement is sent";
+            EXPECT_TRUE(f.sql.statements().empty()) << "no broken statement is sent";
         }
         EXPECT_FALSE(f.hasLogFile());
     }
@@ -233,13 +233,13 @@ TEST(EventLog, TheDemoBranchScriptAcceptsEveryEntry)
 {
     EventLogFixture f;
     std::ifstream script(ZT_EVENTLOG_SCRIPT, std::ios::binary);
-    f.central.addJson(std::string(std::istreambuf_iterator<char>(script), {}), "demo/sql/eventlog.json");
+    f.sql.addJson(std::string(std::istreambuf_iterator<char>(script), {}), "demo/sql/eventlog.json");
     for (const char* mode : {"Удаленная", "Домашний"}) {
         f.session.operatingMode = mode;
         f.log.sendlog("Файл 'КОД-1.zip' отправлен на сервер");
         f.log.sendlog("Вход");
     }
-    EXPECT_EQ(f.central.statements().size(), 4u);
+    EXPECT_EQ(f.sql.statements().size(), 4u);
     EXPECT_TRUE(f.dialogs.shown().empty());
 }
 

@@ -1,46 +1,21 @@
 #pragma once
-// An application context over a temporary program folder for the event log, sound and
-// local-database tests: the central server is a scripted SqlClient, the local database a
-// real SQLite file made from the distributed 1.0 script.
+// The shared application fixture for the event log, sound and local-database tests: the
+// central server is the scripted `sql`, the local database a real SQLite file in the
+// program folder, made from the distributed 1.0 script; the clock stands still.
 
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "config/core/AppContext.h"
-#include "config/core/EventRecorder.h"
 #include "config/core/LocalBaseConnection.h"
 #include "dbservice/core/LocalBasePane.h"
 #include "dbservice/core/LocalBaseSchema.h"
 #include "localbase/LocalBaseCreator.h"
-#include "platform/Clock.h"
-#include "platform/Launcher.h"
-#include "platform/SoundPlayer.h"
 #include "platform/sqlite/SqliteSqlClient.h"
-#include "support/RecordingEvents.h"
-#include "support/RecordingSoundPlayer.h"
-#include "support/RecordingLogSink.h"
-#include "support/ScriptedDialogs.h"
-#include "support/ScriptedSqlClient.h"
-#include "support/TempFolder.h"
+#include "support/AppFixture.h"
 
 namespace zt::test {
-
-class FixedClock : public Clock {
-public:
-    LocalDateTime time{2024, 3, 5, 9, 7, 2};
-    LocalDateTime now() const override { return time; }
-};
-
-class NoLauncher : public Launcher {
-public:
-    bool openDocument(const std::string&) override { return false; }
-    bool startProgram(const std::string&, const std::vector<std::string>&, const std::string&) override
-    {
-        return false;
-    }
-};
 
 // The local-database window's pane: its current content and every line ever shown.
 class RecordingPane : public LocalBasePane {
@@ -59,21 +34,14 @@ public:
     }
 };
 
-struct EventsFixture {
-    TempFolder folder;
-    Settings settings;
-    ConnectionProfile profile;
-    Session session;
-    ScriptedSqlClient central;
+struct EventsFixture : AppFixture {
+    EventsFixture()
+    {
+        useLocalSql(local);
+        clock.fixAt({2024, 3, 5, 9, 7, 2});
+    }
+
     SqliteSqlClient local{folder.path()};
-    ScriptedDialogs dialogs;
-    RecordingLogSink mainLog;
-    FixedClock clock;
-    NoLauncher launcher;
-    RecordingSoundPlayer sound;
-    RecordingEvents events;
-    AppContext context{folder.path(), settings, profile, session, central,  local,
-                       dialogs,       mainLog,  clock,   launcher, sound,  events};
 
     std::filesystem::path localBaseFile() const { return folder / LocalBaseConnection::FileName; }
     std::string localConnection() const { return LocalBaseConnection::connectionString(folder.path()); }

@@ -9,17 +9,9 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-#include "config/core/AppContext.h"
 #include "config/core/SettingsService.h"
 #include "config/core/SkinColours.h"
-#include "platform/Clock.h"
-#include "platform/Launcher.h"
-#include "platform/SoundPlayer.h"
-#include "platform/SqlClient.h"
-#include "support/RecordingEvents.h"
-#include "support/RecordingLogSink.h"
-#include "support/ScriptedDialogs.h"
-#include "support/TempFolder.h"
+#include "support/AppFixture.h"
 
 namespace zt {
 namespace {
@@ -100,46 +92,15 @@ WaveFormat readWave(const std::filesystem::path& file)
     return wave;
 }
 
-class NoSql : public SqlClient {
-public:
-    SqlResult open(const std::string&, const std::string&, const SqlOptions&) override { throw SqlError("none"); }
-    std::int64_t execute(const std::string&, const std::string&, const SqlOptions&) override { throw SqlError("none"); }
-    void executeInTransaction(const std::string&, const std::vector<std::string>&, const SqlOptions&) override
-    {
-        throw SqlError("none");
-    }
-    void cancel() override {}
-};
-class NoLauncher : public Launcher {
-public:
-    bool openDocument(const std::string&) override { return false; }
-    bool startProgram(const std::string&, const std::vector<std::string>&, const std::string&) override { return false; }
-};
-class NoSound : public SoundPlayer {
-public:
-    void play(const std::string&) override {}
-};
-
 TEST(ShippedSounds, TheSoundSchemeFindsAShortValidSoundForEveryEvent)
 {
-    test::TempFolder program;
-    Settings settings;
-    ConnectionProfile profile;
-    Session session;
-    NoSql sql;
-    test::ScriptedDialogs dialogs;
-    test::RecordingLogSink mainLog, pane;
-    SystemClock clock;
-    NoLauncher launcher;
-    NoSound sound;
-    test::RecordingEvents events;
-    AppContext context{program.path(), settings, profile, session, sql,   sql,
-                       dialogs,        mainLog,  clock,   launcher, sound, events};
-    SettingsService(context, pane).applyMaxSoundScheme();
+    test::AppFixture f;
+    test::RecordingLogSink pane;
+    SettingsService(f.context, pane).applyMaxSoundScheme();
 
     for (int event = 1; event <= Settings::SoundEventCount; ++event) {
-        SCOPED_TRACE(settings.sound(event).file);
-        const WaveFormat wave = readWave(Assets / "Sound" / settings.sound(event).file);
+        SCOPED_TRACE(f.settings.sound(event).file);
+        const WaveFormat wave = readWave(Assets / "Sound" / f.settings.sound(event).file);
         EXPECT_EQ(wave.format, 1) << "PCM";
         EXPECT_EQ(wave.channels, 1);
         EXPECT_EQ(wave.bits, 16);

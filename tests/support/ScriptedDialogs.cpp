@@ -42,6 +42,15 @@ std::vector<DialogRequest> ScriptedDialogs::shown() const
     return shown_;
 }
 
+std::vector<std::string> ScriptedDialogs::firstLines() const
+{
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> lines;
+    for (const auto& dialog : shown_)
+        lines.push_back(dialog.lines.empty() ? std::string() : dialog.lines.front());
+    return lines;
+}
+
 DialogRequest ScriptedDialogs::only() const
 {
     std::lock_guard lock(mutex_);

@@ -6,6 +6,7 @@
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/Dialogs.h"
@@ -22,6 +23,8 @@ public:
     int showDialog(const DialogRequest& request) override;
 
     std::vector<DialogRequest> shown() const;
+    // The first line of every dialog shown, in order.
+    std::vector<std::string> firstLines() const;
     // The one dialog shown; fails the test when there were none or several.
     DialogRequest only() const;
 
