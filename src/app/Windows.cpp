@@ -141,7 +141,13 @@ void Windows::createModuleWindow(int stage)
     case 14: create(FKeyFilial); break;
     case 15: create(FMarkProgress); break;
     case 16: create(FFTPISOT); break;
-    case 17: create(FListLesson); break;
+    case 17:
+        create(FListLesson);
+        if (localBasePane_)
+            FListLesson->setLocalBaseLog(*localBasePane_);
+        // The report's product list goes to the download module once that module takes
+        // one; until then the report logs the list it would have handed over.
+        break;
     case 18: create(FTracertMark); break;
     case 19: create(FLibary); break;
     case 20: create(FPay); break;

@@ -1,0 +1,371 @@
+#include "academic/core/ListLesson.h"
+
+#include <filesystem>
+#include <map>
+
+#include "academic/core/AcademicStatements.h"
+#include "academic/core/LessonMarks.h"
+#include "common/AtomicFile.h"
+#include "common/PathText.h"
+#include "common/SqlEcho.h"
+#include "config/core/AppContext.h"
+#include "config/core/ConnectionStrings.h"
+#include "config/core/EventRecorder.h"
+#include "config/core/LocalBaseConnection.h"
+#include "config/core/SoundGate.h"
+#include "platform/Dialogs.h"
+#include "platform/Launcher.h"
+#include "platform/LogSink.h"
+#include "platform/Progress.h"
+
+namespace zt {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const StudentsError =
+    "Не удалось получить список студентов. Проверьте в настройках строку подключения к базе dbProgressRegister, а так "
+    "же протестируйте подключение и повторите попытку. Проверьте так же работоспособность сервера с базой данных.";
+const char* const KindsError =
+    "Не удалось получить список занятий. Проверьте в настройках строку подключения к базе dbProgressRegister, а так же "
+    "протестируйте подключение и повторите попытку. Проверьте так же работоспособность сервера с базой данных.";
+const char* const GroupsError =
+    "Не удалось получить список групп студентов. Проверьте в настройках строку подключения к базе ContingentF, а так "
+    "же протестируйте подключение и повторите попытку. Проверьте так же работоспособность сервера с базой данных.";
+const char* const BasesError = "Не удалось получить список баз dbProgress. Попробуйте ввести их повторно и сохранить список.";
+
+std::string trimmed(const std::string& text)
+{
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// The marks database names worth a statement: blank lines are left out.
+std::vector<std::string> namedBases(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> names;
+    for (const auto& line : lines)
+        if (!trimmed(line).empty())
+            names.push_back(trimmed(line));
+    return names;
+}
+
+void addLines(LogSink& log, const std::string& statement)
+{
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = statement.find("\r\n", start);
+        log.addLine(statement.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos)
+            return;
+        start = end + 2;
+    }
+}
+
+LessonRow lessonOf(const SqlRow& record, bool quickLaunch)
+{
+    auto field = [&](std::size_t column) { return record.at(column).text(); };
+    LessonRow row;
+    row.versionCode = field(0);
+    row.season = field(1);
+    row.disciplineCode = field(2);
+    row.discipline = field(3);
+    row.module = field(4);
+    row.lessonNumber = field(5);
+    row.kindName = field(6);
+    row.productCode = field(7);
+    row.productId = field(8);
+    row.kindId = field(9);
+    row.disciplineId = field(10);
+    row.lessonId = field(11);
+    if (quickLaunch)
+        row.personalLessonId = field(12);
+    return row;
+}
+
+}  // namespace
+
+ListLesson::ListLesson(AppContext& context, LogSink& log, Progress& progress, LogSink& localBaseLog)
+    : context_(context), log_(log), progress_(progress), localBaseLog_(localBaseLog)
+{
+}
+
+std::string ListLesson::connection(const char* database) const
+{
+    return ConnectionStrings::branch(context_.profile, database);
+}
+
+SqlResult ListLesson::open(const char* database, const std::string& statement, bool echo)
+{
+    if (echo)
+        SqlEcho::write(log_, context_.settings.showSqlQuery, statement);
+    return context_.sql.open(connection(database), statement);
+}
+
+void ListLesson::showLoadError(const std::string& message, const std::exception& error)
+{
+    context_.dialogs.tell("Ошибка", DialogIcon::Error, {message, "Расширенная ошибка:", error.what()});
+}
+
+ListLessonLists ListLesson::loadLists()
+{
+    ListLessonLists lists;
+    try {
+        lists.students = StudentContract::fromResult(open("dbProgressRegister", AcademicStatements::contractList(), true));
+    } catch (const std::exception& error) {
+        showLoadError(StudentsError, error);
+        return lists;
+    }
+    try {
+        lists.kinds = kindsOf(open("dbDictionary", AcademicStatements::lessonKinds(), false));
+    } catch (const std::exception& error) {
+        showLoadError(KindsError, error);
+        return lists;
+    }
+    try {
+        std::vector<std::string> groups;
+        for (const SqlRow& row : open("ContingentF", AcademicStatements::groupList(), true).rows)
+            if (!row.at(0).isNull())
+                groups.push_back(row.at(0).text());
+        lists.groups = std::move(groups);
+    } catch (const std::exception& error) {
+        showLoadError(GroupsError, error);
+        return lists;
+    }
+    try {
+        lists.markBases = loadMarkBases();
+    } catch (const std::exception& error) {
+        showLoadError(BasesError, error);
+    }
+    return lists;
+}
+
+std::optional<std::vector<std::string>> ListLesson::loadMarkBases()
+{
+    if (!fs::exists(LocalBaseConnection::file(context_.programFolder)))
+        return std::nullopt;
+    const std::string statement = ListLessonStatements::baseListSelect();
+    localBaseLog_.addLine(statement);
+    const SqlResult result =
+        context_.localSql.open(LocalBaseConnection::connectionString(context_.programFolder), statement);
+    std::vector<std::string> bases;
+    for (const SqlRow& row : result.rows)
+        bases.push_back(trimmed(row.at(0).text()));
+    if (bases.empty())
+        bases.push_back("dbProgress");
+    return bases;
+}
+
+std::vector<LessonKind> ListLesson::kindsOf(const SqlResult& result) const
+{
+    std::vector<LessonKind> kinds;
+    for (const SqlRow& row : result.rows)
+        kinds.push_back({trimmed(row.at(0).text()), trimmed(row.at(1).text()), false});
+    return kinds;
+}
+
+std::vector<LessonKind> ListLesson::reloadKinds(bool all)
+{
+    if (!all)
+        return kindsOf(open("dbDictionary", AcademicStatements::lessonKinds(), false));
+    std::vector<LessonKind> kinds = kindsOf(open("dbDictionary", AcademicStatements::allLessonKinds(), false));
+    kinds.push_back({"Практика", "48", false});
+    kinds.push_back({"Зачет с оценкой Д25", "75", false});
+    kinds.push_back({"Зачет с оценкой Д26", "76", false});
+    return kinds;
+}
+
+std::vector<StudentContract> ListLesson::groupStudents(const std::string& group)
+{
+    try {
+        for (const auto& line : ListLessonStatements::groupStudentLines(group))
+            log_.addLine(line);
+        const std::vector<StudentContract> students =
+            StudentContract::fromResult(open("ContingentF", ListLessonStatements::groupStudents(group), false));
+        log_.addLine("В группе " + group + " будут обработаны следующие студенты: ");
+        for (const auto& student : students)
+            log_.addLine(student.fullName());
+        return students;
+    } catch (const std::exception& error) {
+        log_.addLine("Не удалось получить список студентов группы " + group + ": " + error.what());
+        return {};
+    }
+}
+
+void ListLesson::saveMarkBases(const std::vector<std::string>& databases)
+{
+    const std::vector<std::string> statements = ListLessonStatements::baseListSave(namedBases(databases));
+    for (const auto& statement : statements)
+        addLines(localBaseLog_, statement);
+    context_.localSql.executeInTransaction(LocalBaseConnection::connectionString(context_.programFolder), statements);
+    log_.addLine("   Список баз успешно сохранен");
+}
+
+std::optional<std::string> ListLesson::proposedFileName(ReportKind kind, const std::string& student)
+{
+    switch (kind) {
+    case ReportKind::Debts: return DebtsFilePrefix + student;
+    case ReportKind::Performance: return PerformanceFilePrefix + student;
+    case ReportKind::Extract: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::vector<ReportTarget> ListLesson::groupTargets(const std::vector<StudentContract>& students)
+{
+    std::map<std::string, int> namesakes;
+    for (const auto& student : students)
+        ++namesakes[student.fullName()];
+    std::vector<ReportTarget> targets;
+    for (const auto& student : students) {
+        std::string name = DebtsFilePrefix + student.fullName();
+        if (namesakes[student.fullName()] > 1)
+            name += " (" + student.contractNumber + ")";
+        targets.push_back({student, name});
+    }
+    return targets;
+}
+
+void ListLesson::build(const ListLessonOptions& options, const std::vector<ReportTarget>& targets, bool group)
+{
+    SoundGate sounds(context_.programFolder, context_.settings, context_.sound);
+    sounds.playSound(SoundEventId::OperationStart);
+    for (const ReportTarget& target : targets) {
+        if (progress_.stopRequested()) {
+            log_.addLine("Формирование отчетов остановлено.");
+            break;
+        }
+        if (group)
+            log_.addLine("Формируем ведомость на " + target.contract.fullName());
+        report(options, target);
+    }
+    sounds.playSound(SoundEventId::OperationDone);
+}
+
+bool ListLesson::report(const ListLessonOptions& options, const ReportTarget& target)
+{
+    // Emptied first, so a failure before the extract never hands over another contract's products.
+    rows_.clear();
+    bool written = false;
+    try {
+        const std::string& id = target.contract.contractId;
+        const bool hasPlan = individualPlan(id);
+        extract(options, id);
+        findMarks(options, id);
+        writePage(options, target, hasPlan);
+        written = true;
+    } catch (const std::exception& error) {
+        log_.addLine(FailedLine);
+        log_.addLine(std::string("   ") + error.what());
+        context_.events.sendlog("Не смог сформировать академический отчет для " + target.contract.fullName());
+    }
+    handOverProducts(options.handOver);
+    return written;
+}
+
+bool ListLesson::individualPlan(const std::string& contractId)
+{
+    return !open("dbIplanningF", AcademicStatements::individualPlan(contractId), false).empty();
+}
+
+void ListLesson::extract(const ListLessonOptions& options, const std::string& contractId)
+{
+    log_.addLine("Этап 1: Вытаскиваем выписку для выбранного семестра.");
+    const SqlResult result = open("ContingentF", ListLessonStatements::extract(contractId, options.filter), true);
+    const std::size_t needed = options.filter.quickLaunch ? 13 : 12;
+    if (result.columns.size() < needed)
+        throw SqlError("The extract has " + std::to_string(result.columns.size()) + " columns, " +
+                       std::to_string(needed) + " expected");
+    progress_.setMaximum(static_cast<std::int64_t>(result.rows.size()));
+    progress_.setPosition(0);
+    rows_.reserve(result.rows.size());
+    for (const SqlRow& record : result.rows) {
+        rows_.push_back(lessonOf(record, options.filter.quickLaunch));
+        progress_.setPosition(static_cast<std::int64_t>(rows_.size()));
+    }
+}
+
+void ListLesson::findMarks(const ListLessonOptions& options, const std::string& contractId)
+{
+    log_.addLine("   ");
+    log_.addLine("Этап 2: Фильтрация по существующим положительным оценкам в базе.");
+    log_.addLine("   Фильтрация по перезачетам из базы dbProgress");
+    LessonMarks::apply(rows_, open("dbProgress", ListLessonStatements::reCredits(contractId), true), true, progress_);
+    for (const std::string& base : namedBases(options.markBases)) {
+        log_.addLine("   Фильтрация по обычным занятиям из базы " + base);
+        int found = LessonMarks::apply(
+            rows_, open("dbProgress", ListLessonStatements::moduleMarks(base, contractId), true), true, progress_);
+        log_.addLine("   Фильтрация по контрольным занятиям.");
+        found += LessonMarks::apply(
+            rows_, open("dbProgress", ListLessonStatements::controlMarks(base, contractId), true), true, progress_);
+        log_.addLine("   Всего отфильтровано " + std::to_string(found) + " оценок из этой базы.");
+    }
+    if (!options.withTestingSystem)
+        return;
+    log_.addLine("   Фильтрация по положительным оценкам из dbRORUDResult");
+    const int found = LessonMarks::apply(
+        rows_, open("dbProgress", ListLessonStatements::testingResults(contractId), true), false, progress_);
+    log_.addLine("   Всего отфильтровано " + std::to_string(found) + " оценок из этой базы.");
+}
+
+void ListLesson::writePage(const ListLessonOptions& options, const ReportTarget& target, bool hasPlan)
+{
+    log_.addLine("   ");
+    log_.addLine("Этап 3: Сохранение в файл.");
+    progress_.setMaximum(static_cast<std::int64_t>(rows_.size()));
+    progress_.setPosition(0);
+    ReportDescription description{options.kind,          options.grouping,
+                                  rows_,                 options.filter.kinds,
+                                  options.filter.quickLaunch, options.serverAddress,
+                                  target.contract.fullName(), target.contract.contractNumber,
+                                  hasPlan,               context_.session.programVersion,
+                                  context_.clock.now()};
+    const ReportPageText page = ReportPage::compose(description);
+    std::int64_t written = 0;
+    for (const auto& line : page.logLines) {
+        log_.addLine(line);
+        progress_.setPosition(++written);
+    }
+    const fs::path folder = context_.programFolder / ReportPage::folder(options.kind);
+    fs::create_directories(folder);
+    const fs::path file = folder / ReportPage::fileName(target.fileName);
+    AtomicFile::write(file, ReportPage::bytes(page));
+    progress_.setPosition(static_cast<std::int64_t>(rows_.size()));
+    log_.addLine("Готово!");
+    SoundGate(context_.programFolder, context_.settings, context_.sound).playSound(SoundEventId::TransferDone);
+    if (!context_.launcher.openDocument(file.string()))
+        log_.addLine("Не удалось открыть файл " + file.string());
+    context_.events.sendlog(ReportPage::eventText(options.kind, target.contract.fullName()));
+}
+
+void ListLesson::handOverProducts(ProductHandOverChoice choice)
+{
+    if (choice == ProductHandOverChoice::None)
+        return;
+    log_.addLine("   ");
+    log_.addLine("Этап 4: Выгрузка списка продуктов");
+    progress_.setMaximum(static_cast<std::int64_t>(rows_.size()));
+    progress_.setPosition(0);
+    const std::string folder =
+        context_.settings.contentFolders.empty() ? std::string() : CheckPath(context_.settings.contentFolders.front());
+    std::vector<std::string> archives;
+    std::int64_t done = 0;
+    for (const LessonRow& row : rows_) {
+        progress_.setPosition(++done);
+        if (row.productId.empty())
+            continue;
+        const std::string archive = row.productId + ".zip";
+        if (choice == ProductHandOverChoice::MissingOnly && !folder.empty() && fs::exists(folder + archive))
+            continue;
+        archives.push_back(archive);
+    }
+    if (handOver_)
+        handOver_(archives);
+    else
+        log_.addLine("   Модуль загрузки продуктов недоступен: список из " + std::to_string(archives.size()) +
+                     " продуктов не передан.");
+}
+
+}  // namespace zt

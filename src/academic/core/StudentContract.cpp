@@ -1,0 +1,16 @@
+#include "academic/core/StudentContract.h"
+
+namespace zt {
+
+std::vector<StudentContract> StudentContract::fromResult(const SqlResult& result)
+{
+    if (result.columns.size() < 5)
+        throw SqlError("The contract list has " + std::to_string(result.columns.size()) + " columns, 5 expected");
+    std::vector<StudentContract> rows;
+    rows.reserve(result.rows.size());
+    for (const SqlRow& row : result.rows)
+        rows.push_back({row[0].text(), row[1].text(), row[2].text(), row[3].text(), row[4].text()});
+    return rows;
+}
+
+}  // namespace zt

@@ -1,0 +1,90 @@
+// One group report end to end: the demo branch's answers served by the TDS stand-in,
+// reached through the real ODBC adapter and FreeTDS driver. Checks the statements that
+// reached the server, in order, and the page written for the student with a re-credit.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "academic/AcademicFixture.h"
+#include "academic/core/AcademicStatements.h"
+#include "academic/core/ListLesson.h"
+#include "common/TextCodec.h"
+#include "platform/Progress.h"
+#include "platform/odbc/OdbcSqlClient.h"
+#include "tdsstandin/StandinProcess.h"
+
+namespace zt::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+TEST(ListLessonStandin, AGroupReportSendsEachContractsStatementsAndWritesItsPages)
+{
+    StandinProcess standin({ZT_DEMO_SQL_DIR});
+    OdbcSqlClient odbc;
+    AcademicFixture f;
+    AppContext context{f.folder.path(), f.settings, f.profile, f.session, odbc,   f.localSql,
+                       f.dialogs,       f.mainLog,  f.clock,   f.launcher, f.sound, f.events};
+    f.profile.setAllDatabases("Data Source=127.0.0.1," + std::to_string(standin.port()) + ";User ID=demo;Password=demo;");
+    f.settings.showSqlQuery = false;
+    RecordingLogSink log;
+    RecordingLogSink localBaseLog;
+    NullProgress progress;
+    ListLesson core(context, log, progress, localBaseLog);
+
+    const std::vector<StudentContract> group = core.groupStudents("ЭК-14-1");
+    ASSERT_EQ(group.size(), 4u) << ::testing::PrintToString(log.lines());
+    ListLessonOptions options;
+    options.kind = ReportKind::Debts;
+    options.grouping = ReportGrouping::ByDiscipline;
+    options.filter.kinds = {{"Тест", "1", true}, {"Контрольная работа", "2", true}, {"Экзамен", "3", true},
+                            {"Зачет", "4", true}, {"Курсовая работа", "5", true}};
+    options.withTestingSystem = true;
+    options.markBases = {"dbProgress"};
+    const std::vector<ReportTarget> targets = ListLesson::groupTargets(group);
+    core.build(options, targets, true);
+
+    std::vector<std::string> expected{ListLessonStatements::groupStudents("ЭК-14-1")};
+    for (const auto& student : group) {
+        const std::string& id = student.contractId;
+        for (const std::string& statement :
+             {AcademicStatements::individualPlan(id), ListLessonStatements::extract(id, options.filter),
+              ListLessonStatements::reCredits(id), ListLessonStatements::moduleMarks("dbProgress", id),
+              ListLessonStatements::controlMarks("dbProgress", id), ListLessonStatements::testingResults(id)})
+            expected.push_back(statement);
+    }
+    EXPECT_EQ(standin.batchTexts(), expected) << standin.diagnostics();
+    EXPECT_FALSE(log.contains(ListLesson::FailedLine)) << ::testing::PrintToString(log.lines());
+
+    const auto folder = f.folder.path() / "Отчеты по академическим задолженностям";
+    for (const auto& target : targets)
+        EXPECT_TRUE(std::filesystem::exists(folder / (target.fileName + ".htm"))) << target.fileName;
+    EXPECT_EQ(f.launcher.opened.size(), 4u);
+
+    // The namesake with the re-credited exam: only the second season's lessons are debts.
+    const std::string page = TextCodec::cp1251ToUtf8(
+        f.folder.read("Отчеты по академическим задолженностям/Академ. задолженность Белов Игорь Николаевич (305-14-0102).htm"));
+    const std::string table = "<table border=1 width=100%><tr> <td> <b>";
+    EXPECT_EQ(page,
+              "<html> <Head> <Title> Список академических задолженностей Белов Игорь Николаевич</Title> <meta "
+              "http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\"> <meta "
+              "http-equiv=\"Content-Language\" content=\"ru\"></Head> <Body>\r\n"
+              "<p align=right> <font size =1 > Отчет сгенерирован программой <br>Зарвел-ИК Beta ver. 1.0.0</font></p>\r\n"
+              "<p align=center><font size =5 ><b> Список академиских задолженностей </b><br>Белов Игорь Николаевич</font></p>\r\n"
+              "<b> Номер контракта: </b>305-14-0102<br>\r\n"
+              "<b> Дата и время формирования </b>: 07.03.2015 09:05:04<br>\r\n"
+              "<table border=1 width=100%><tr> <td align=center> <b> Сезон 2014-9 <b></td></td></tr>\r\n"
+              "<table border=1 width=100%><tr> <td align=center> <b> Сезон 2015-2 <b></td></td></tr>\r\n" +
+                  table +
+                  "Высшая математика <b></td> <td width=\"200\"> <b>Модуль</b> </td> <td width=\"200\"> <b>Номер "
+                  "занятия</b> </td></tr>\r\n"
+                  "<tr><td>Контрольная работа</td> <td>Модуль 1</td><td>1</td></tr>\r\n"
+                  "<tr><td>Экзамен (Билетный: МАТ-БЭ-02)</td> <td>Модуль 2</td><td>1</td></tr>\r\n"
+                  "</table>\r\n"
+                  "</body></html>\r\n");
+}
+
+}  // namespace
+}  // namespace zt::test
