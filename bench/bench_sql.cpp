@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include "RawOdbcQuery.h"
+#include "TemporaryFolder.h"
 #include "platform/odbc/AdoConnectionString.h"
 #include "platform/odbc/OdbcSqlClient.h"
 #include "tdsstandin/StandinProcess.h"
@@ -94,22 +95,6 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-class TemporaryFolder {
-public:
-    TemporaryFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zt-bench-sql.XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot create a temporary folder");
-        path_ = pattern;
-    }
-    ~TemporaryFolder() { std::filesystem::remove_all(path_); }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -117,7 +102,7 @@ int main(int argc, char** argv)
     const double seconds = argc > 1 ? std::stod(argv[1]) : 1.0;
     const int rounds = argc > 2 ? std::stoi(argv[2]) : 5;
     try {
-        TemporaryFolder folder;
+        zt::bench::TemporaryFolder folder("zt-bench-sql");
         zt::test::StandinProcess standin({writeScript(folder.path())});
         const std::string ado = standin.adoConnectionString(Database);
         zt::OdbcSqlClient adapter;
