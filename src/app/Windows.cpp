@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <algorithm>
 #include <type_traits>
 
 #include "academic/ui/TFAccessRORUD.h"
@@ -93,14 +94,24 @@ void Windows::create(std::unique_ptr<Window>& slot)
         fresh->setOnClosed([this] { showMainAgain(); });
         fresh->setSkinHook(WindowSkin::hook(context_));
     }
+    registerWindow(fresh.get(), slot.get());
     if (slot)
         slot.release()->deleteLater();
     slot = std::move(fresh);
 }
 
+void Windows::registerWindow(QWidget* fresh, QWidget* replaced)
+{
+    if (auto old = std::ranges::find(made_, replaced); replaced && old != made_.end())
+        *old = fresh;
+    else
+        made_.push_back(fresh);
+}
+
 void Windows::createProgramEntryWindows()
 {
     FLogo = std::make_unique<TFLogo>(context_, *this);
+    registerWindow(FLogo.get(), nullptr);
     create(FCalcUploadDC);
     create(FUsers);
     create(FADLSearch);

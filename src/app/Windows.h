@@ -5,8 +5,11 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "shell/core/StartupActions.h"
+
+class QWidget;
 
 namespace zt {
 
@@ -79,6 +82,10 @@ public:
     // The splash window first, then the DC++ upload counter, users and ADL search windows.
     void createProgramEntryWindows();
 
+    // Every window made so far, in the order of making; a window made again stands once,
+    // in its new instance. Tools walk it to reach all windows without naming them.
+    std::vector<QWidget*> all() const { return made_; }
+
     void createStageWindow(const StartupStage& stage) override;
     void showMainWindow() override;
     void showFirstStart() override;
@@ -137,6 +144,7 @@ public:
 private:
     template <class Window>
     void create(std::unique_ptr<Window>& slot);
+    void registerWindow(QWidget* fresh, QWidget* replaced);
     void createModuleWindow(int stage);
     // Stage 26: the local-database window checks its file and upgrades the schema.
     void createLocalBase();
@@ -155,6 +163,7 @@ private:
     ForwardingLogSink& mainLog_;
     ForwardingLogSink* localBasePane_ = nullptr;
     std::function<void()> quit_;
+    std::vector<QWidget*> made_;
 };
 
 }  // namespace zt
