@@ -1,5 +1,8 @@
 #include "app/AppServices.h"
 
+#include <QtGlobal>
+
+#include "app/ShippedAssets.h"
 #include "shell/core/ProgramVersion.h"
 
 namespace zt {
@@ -12,6 +15,15 @@ AppServices::AppServices(const std::filesystem::path& programFolder)
 {
     session_.programVersion = ProgramVersion;
     context_.http = &http_;
+    installShippedAssets(programFolder);
+}
+
+// Before any window exists, so the first skinned window finds the Default skin. A folder
+// that cannot take them (read-only) shows the skin's own failure lines later.
+void AppServices::installShippedAssets(const std::filesystem::path& programFolder)
+{
+    for (const auto& failure : ShippedAssets::installMissing(programFolder).failures)
+        qWarning("Cannot install a shipped file: %s", failure.c_str());
 }
 
 }  // namespace zt

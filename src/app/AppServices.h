@@ -19,6 +19,7 @@ namespace zt {
 
 class AppServices {
 public:
+    // Also puts the shipped Default skin and sounds the folder lacks into it.
     explicit AppServices(const std::filesystem::path& programFolder);
     AppServices(const AppServices&) = delete;
     AppServices& operator=(const AppServices&) = delete;
@@ -33,6 +34,8 @@ public:
     ForwardingLogSink& localBasePane() { return localBasePane_; }
 
 private:
+    static void installShippedAssets(const std::filesystem::path& programFolder);
+
     Settings settings_;
     ConnectionProfile profile_;
     Session session_;

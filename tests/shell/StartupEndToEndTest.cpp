@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/AppServices.h"
+#include "app/ShippedAssets.h"
 #include "app/Windows.h"
 #include "config/core/EventLog.h"
 #include "config/core/LocalBaseConnection.h"
@@ -32,6 +33,7 @@
 #include "support/TempFolder.h"
 #include "widgets/LogPane.h"
 #include "widgets/ModuleWindow.h"
+#include "widgets/PictureButton.h"
 
 namespace zt {
 namespace {
@@ -203,6 +205,89 @@ TEST_F(StartupEndToEnd, WithoutTheLocalBaseItsActionIsDisabled)
         }
     }
     EXPECT_GE(found, 1);
+}
+
+// A program folder made by hand (or named by ZARVEL_HOME) holds no skin and no sounds: the
+// start-up puts the shipped ones in, so the windows get their pictures and no skin
+// failure is reported, neither for a folder with only the settings nor for an empty one.
+class StartupOnABareFolder : public StartupEndToEnd {
+protected:
+    StartupOnABareFolder()
+    {
+        QObject::connect(&dialogWatch, &QTimer::timeout, [this] {
+            if (windows.FDialog && windows.FDialog->isVisible()) {
+                dialogs << windows.FDialog->findChild<QPlainTextEdit*>(QStringLiteral("Message"))->toPlainText();
+                QTest::mouseClick(windows.FDialog->findChild<QAbstractButton*>(QStringLiteral("Button1")),
+                                  Qt::LeftButton);
+            }
+        });
+        dialogWatch.start(10);
+    }
+
+    void expectShippedFilesAndNoSkinFailure()
+    {
+        EXPECT_FALSE(ShippedAssets::files().empty());
+        for (const auto& file : ShippedAssets::files())
+            EXPECT_TRUE(std::filesystem::is_regular_file(folder / file)) << file;
+        EXPECT_TRUE(std::filesystem::exists(folder / "Skins" / "Skin_Default.ini"));
+        EXPECT_TRUE(std::filesystem::exists(folder / "Sound" / "MAX_Begin.wav"));
+        EXPECT_TRUE(dialogs.isEmpty()) << dialogs.join(QStringLiteral("\n---\n")).toStdString();
+        for (const auto& line : windows.FMain->mainLog().lines()) {
+            EXPECT_EQ(line.find("Не удалось применить скин"), std::string::npos) << line;
+            EXPECT_EQ(line.find("Не удалось загрузить из скина"), std::string::npos) << line;
+        }
+    }
+
+    QTimer dialogWatch;
+    QStringList dialogs;
+};
+
+TEST_F(StartupOnABareFolder, WithOnlySettingsTheMainWindowHasItsPictures)
+{
+    writeSettingsFile();
+    folder.write("Settings.ini", "ProfileDefault=Default\r\nSoundOn=0\r\nLevelAccess=RYTP\r\nSkinDefault=Default\r\n");
+    start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windows.FMain && windows.FMain->isVisible(); }, WaitMs));
+
+    expectShippedFilesAndNoSkinFailure();
+    int pictured = 0;
+    for (const PictureButton* button : windows.FMain->findChildren<PictureButton*>()) {
+        if (!button->isVisible())
+            continue;
+        EXPECT_FALSE(button->picture().isNull()) << button->objectName().toStdString();
+        ++pictured;
+    }
+    EXPECT_GT(pictured, 0);
+}
+
+TEST_F(StartupOnABareFolder, AnEmptyFolderGetsTheSkinBeforeTheWizard)
+{
+    start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windows.FFirstStart && windows.FFirstStart->isVisible(); }, WaitMs));
+
+    expectShippedFilesAndNoSkinFailure();
+}
+
+// A skin the user changed is kept: only missing files are put in.
+TEST(ShippedAssets, KeepsFilesThatAreThere)
+{
+    test::TempFolder folder;
+    folder.write("Skins/Skin_Default.ini", "Mine");
+    const auto outcome = ShippedAssets::installMissing(folder.path());
+    EXPECT_TRUE(outcome.failures.empty());
+    EXPECT_EQ(folder.read("Skins/Skin_Default.ini"), "Mine");
+    EXPECT_EQ(outcome.installed.size(), ShippedAssets::files().size() - 1);
+    EXPECT_TRUE(ShippedAssets::installMissing(folder.path()).installed.empty()) << "nothing is missing any more";
+}
+
+TEST(ShippedAssets, AFolderThatCannotTakeThemIsReportedFileByFile)
+{
+    test::TempFolder temp;
+    const auto notAFolder = temp.write("program", "");
+    const auto outcome = ShippedAssets::installMissing(notAFolder);
+    EXPECT_TRUE(outcome.installed.empty());
+    ASSERT_EQ(outcome.failures.size(), ShippedAssets::files().size());
+    EXPECT_NE(outcome.failures.front().find(notAFolder.string()), std::string::npos) << outcome.failures.front();
 }
 
 TEST_F(StartupEndToEnd, WithoutSettingsTheWizardIsShownAndNoLaterWindowExists)

@@ -34,11 +34,7 @@ class WizardStartup : public testing::Test {
 protected:
     WizardStartup()
     {
-        // An installed program folder: the skin and sounds the program ships, no settings.
-        std::filesystem::copy(std::filesystem::path(ZT_ASSETS_DIR) / "skins", folder / "Skins",
-                              std::filesystem::copy_options::recursive);
-        std::filesystem::copy(std::filesystem::path(ZT_ASSETS_DIR) / "Sound", folder / "Sound",
-                              std::filesystem::copy_options::recursive);
+        // A new program folder: no settings; the program puts in the skin and sounds it ships.
         const std::string server = "127.0.0.1," + std::to_string(standin.port());
         folder.write("Addresses.ini", "WebHost=http://127.0.0.1:9\r\nIntranetServer=" + server + "\r\n");
         serverText = QString::fromStdString(server);
