@@ -5,7 +5,11 @@
 // in the same run and alternating with it, is 151 bare round trips of a one-row SELECT
 // straight through unixODBC: the floor the protocol sets for that many statements.
 //
-// Usage: bench_listlesson [rounds, default 5]
+// A third measurement sends the report's own 151 statement texts through the adapter
+// without the report around them, to tell the statements' share from the report's work
+// (matching the marks, composing and writing the pages with their fsync).
+//
+// Usage: bench_listlesson [rounds, default 9] [reports per round, default 3]
 // Prints each round and the medians; "report/floor" is the ratio of wall times.
 
 #include <algorithm>
@@ -23,8 +27,10 @@
 
 #include "RawOdbcQuery.h"
 #include "TemporaryFolder.h"
+#include "academic/core/AcademicStatements.h"
 #include "academic/core/ListLesson.h"
 #include "config/core/AppContext.h"
+#include "config/core/ConnectionStrings.h"
 #include "config/core/EventRecorder.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -48,16 +54,26 @@ constexpr const char* FloorStatement = "Select Value from dbInfo where [Key] = '
 
 json column(const char* name, const char* type) { return {{"name", name}, {"type", type}}; }
 
-json rule(const std::string& pattern, const char* database, json columns, json rows)
+// Exact rules, as the demo's own statements are answered, so the stand-in spends no
+// pattern matching on the long extract statement.
+json rule(const std::string& statement, json columns, json rows)
 {
-    return {{"regex", pattern}, {"database", database}, {"results", {{{"columns", columns}, {"rows", rows}}}}};
+    return {{"sql", statement}, {"results", {{{"columns", columns}, {"rows", rows}}}}};
+}
+
+zt::ListLessonOptions reportOptions()
+{
+    zt::ListLessonOptions options;
+    options.filter.kinds = {{"Экзамен", "1", true}, {"Зачет", "2", true}, {"Тест", "3", true}};
+    options.markBases = {"dbProgress"};
+    return options;
 }
 
 json markRows(int count)
 {
     json rows = json::array();
     for (int i = 0; i < count; ++i)
-        rows.push_back({7000 + i * 2, 3 + i % 4, "П-305/15-" + std::to_string(i), "2015-01-28 00:00:00"});
+        rows.push_back(json::array({7000 + i * 2, 3 + i % 4, "П-305/15-" + std::to_string(i), "2015-01-28 00:00:00"}));
     return rows;
 }
 
@@ -65,32 +81,37 @@ std::filesystem::path writeScript(const std::filesystem::path& folder)
 {
     json students = json::array();
     for (int i = 0; i < Students; ++i)
-        students.push_back({3000 + i, "Студентов", "Студент", "Студентович " + std::to_string(i), "305-15-" + std::to_string(i)});
+        students.push_back(json::array({3000 + i, "Студентов", "Студент", "Студентович " + std::to_string(i), "305-15-" + std::to_string(i)}));
     json lessons = json::array();
     for (int i = 0; i < LessonsPerStudent; ++i)
-        lessons.push_back({"09.03.03-15-09", i < 12 ? "2015-9" : "2016-2", "ДСЦ" + std::to_string(i / 4),
+        lessons.push_back(json::array({"09.03.03-15-09", i < 12 ? "2015-9" : "2016-2", "ДСЦ" + std::to_string(i / 4),
                            "Дисциплина " + std::to_string(i / 4), "Модуль " + std::to_string(i % 4), 1, "Экзамен",
-                           "ТП-" + std::to_string(i), 5000 + i, 1 + i % 5, 600 + i / 4, 7000 + i});
+                           "ТП-" + std::to_string(i), 5000 + i, 1 + i % 5, 600 + i / 4, 7000 + i}));
     const json marks = {column("LessonID", "int"), column("MarkKindID", "int"), column("DocNumber", "nvarchar"),
                         column("CreateDate", "datetime")};
+    const json contractColumns = {column("StudyContractID", "int"), column("Surname", "nvarchar"),
+                                  column("Name", "nvarchar"), column("SecName", "nvarchar"),
+                                  column("ContractNumber", "nvarchar")};
+    const json extractColumns = {column("Code", "nvarchar"), column("Season", "nvarchar"), column("Код", "nvarchar"),
+                                 column("Дисциплина", "nvarchar"), column("НомМод", "nvarchar"),
+                                 column("LessonNumber", "int"), column("ТипМодуля", "nvarchar"),
+                                 column("TPCode", "nvarchar"), column("TPID", "int"), column("LessonSubkindID", "int"),
+                                 column("ModDiscipID", "int"), column("LessonID", "int")};
     json rules = json::array({
         {{"sql", FloorStatement}, {"results", {{{"columns", {column("Value", "nvarchar")}}, {"rows", {{"3.6"}}}}}}},
-        rule(R"(SELECT     StudyContract\.StudyContractID[\s\S]*StudyGroup = '[^']*'[\s\S]*)", "dbProgressRegister",
-             {column("StudyContractID", "int"), column("Surname", "nvarchar"), column("Name", "nvarchar"),
-              column("SecName", "nvarchar"), column("ContractNumber", "nvarchar")},
-             students),
-        rule(R"(SELECT     dbDictionary\.dbo\.edu_CurDiscip\.Name[\s\S]*)", "dbIplanningF",
-             {column("Name", "nvarchar"), column("CurDiscipID", "int")}, {{"Дисциплина 0", 100}, {"Дисциплина 1", 101}}),
-        rule(R"(SELECT     dbCurriculum\.dbo\.VersionBySeason\.Code[\s\S]*)", "dbExtraction",
-             {column("Code", "nvarchar"), column("Season", "nvarchar"), column("Код", "nvarchar"),
-              column("Дисциплина", "nvarchar"), column("НомМод", "nvarchar"), column("LessonNumber", "int"),
-              column("ТипМодуля", "nvarchar"), column("TPCode", "nvarchar"), column("TPID", "int"),
-              column("LessonSubkindID", "int"), column("ModDiscipID", "int"), column("LessonID", "int")},
-             lessons),
-        rule(R"(SELECT  Reckon\.LessonID[\s\S]*)", "dbProgress", marks, markRows(1)),
-        rule(R"(SELECT     ModMark\.LessonID[\s\S]*)", "dbProgress", marks, markRows(8)),
-        rule(R"(SELECT     CurrMark\.LessonID[\s\S]*)", "dbProgress", marks, markRows(2)),
+        rule(zt::ListLessonStatements::groupStudents(Group), contractColumns, students),
     });
+    const zt::ExtractFilter filter = reportOptions().filter;
+    for (int i = 0; i < Students; ++i) {
+        const std::string id = std::to_string(3000 + i);
+        rules.push_back(rule(zt::AcademicStatements::individualPlan(id),
+                             {column("Name", "nvarchar"), column("CurDiscipID", "int")},
+                             json::array({json::array({"Дисциплина 0", 100}), json::array({"Дисциплина 1", 101})})));
+        rules.push_back(rule(zt::ListLessonStatements::extract(id, filter), extractColumns, lessons));
+        rules.push_back(rule(zt::ListLessonStatements::reCredits(id), marks, markRows(1)));
+        rules.push_back(rule(zt::ListLessonStatements::moduleMarks("dbProgress", id), marks, markRows(8)));
+        rules.push_back(rule(zt::ListLessonStatements::controlMarks("dbProgress", id), marks, markRows(2)));
+    }
     const auto file = folder / "bench_listlesson.json";
     std::ofstream(file) << json{{"rules", rules}}.dump();
     return file;
@@ -136,7 +157,8 @@ double secondsOf(const std::function<void()>& work)
 
 int main(int argc, char** argv)
 {
-    const int rounds = argc > 1 ? std::stoi(argv[1]) : 5;
+    const int rounds = argc > 1 ? std::stoi(argv[1]) : 9;
+    const int repeats = argc > 2 ? std::stoi(argv[2]) : 3;
     try {
         zt::bench::TemporaryFolder folder("zt-bench-listlesson");
         zt::test::StandinProcess standin({writeScript(folder.path())});
@@ -156,9 +178,7 @@ int main(int argc, char** argv)
         zt::NullLogSink localBaseLog;
         zt::NullProgress progress;
         zt::ListLesson report(context, log, progress, localBaseLog);
-        zt::ListLessonOptions options;
-        options.filter.kinds = {{"Экзамен", "1", true}, {"Зачет", "2", true}, {"Тест", "3", true}};
-        options.markBases = {"dbProgress"};
+        const zt::ListLessonOptions options = reportOptions();
 
         zt::bench::RawOdbcQuery raw(zt::AdoConnectionString(standin.adoConnectionString("dbProgress")).toOdbc());
         const int statements = 1 + Students * 5;
@@ -174,21 +194,39 @@ int main(int argc, char** argv)
                     throw std::runtime_error("the floor statement returned no row");
         };
         runReport();  // warm-up: connections, caches
+        const std::vector<std::string> sent = standin.batchTexts();
         runFloor();
-        const std::size_t batchesPerReport = standin.batchTexts().size() - static_cast<std::size_t>(statements);
+        const std::string branch = zt::ConnectionStrings::branch(profile, "ContingentF");
+        auto runStatements = [&] {
+            for (const auto& statement : sent)
+                adapter.open(branch, statement);
+        };
+        runStatements();
+        auto repeated = [repeats](const std::function<void()>& work) {
+            return [repeats, &work] {
+                for (int i = 0; i < repeats; ++i)
+                    work();
+            };
+        };
+        const std::size_t batchesPerReport = sent.size();
 
         std::printf("bench_listlesson: debt report for %d students (%zu statements) against tds-standin on "
-                    "127.0.0.1:%u, %d rounds\n",
-                    Students, batchesPerReport, standin.port(), rounds);
-        std::printf("%5s %12s %12s %14s\n", "round", "report s", "floor s", "report/floor");
-        std::vector<double> reports, floors, ratios;
+                    "127.0.0.1:%u, %d rounds of %d reports\n",
+                    Students, batchesPerReport, standin.port(), rounds, repeats);
+        std::printf("%5s %10s %12s %10s %14s %18s\n", "round", "report s", "statements s", "floor s", "report/floor",
+                    "statements/floor");
+        std::vector<double> reports, alone, floors, ratios, statementRatios;
         for (int round = 1; round <= rounds; ++round) {
-            reports.push_back(secondsOf(runReport));
-            floors.push_back(secondsOf(runFloor));
+            reports.push_back(secondsOf(repeated(runReport)));
+            alone.push_back(secondsOf(repeated(runStatements)));
+            floors.push_back(secondsOf(repeated(runFloor)));
             ratios.push_back(reports.back() / floors.back());
-            std::printf("%5d %12.3f %12.3f %14.3f\n", round, reports.back(), floors.back(), ratios.back());
+            statementRatios.push_back(alone.back() / floors.back());
+            std::printf("%5d %10.3f %12.3f %10.3f %14.3f %18.3f\n", round, reports.back(), alone.back(), floors.back(),
+                        ratios.back(), statementRatios.back());
         }
-        std::printf("%5s %12.3f %12.3f %14.3f\n", "median", median(reports), median(floors), median(ratios));
+        std::printf("%5s %10.3f %12.3f %10.3f %14.3f %18.3f\n", "median", median(reports), median(alone), median(floors),
+                    median(ratios), median(statementRatios));
         if (log.failures > 0)
             throw std::runtime_error(std::to_string(log.failures) + " reports failed");
     } catch (const std::exception& error) {

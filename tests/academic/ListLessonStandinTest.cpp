@@ -25,14 +25,13 @@ TEST(ListLessonStandin, AGroupReportSendsEachContractsStatementsAndWritesItsPage
     StandinProcess standin({ZT_DEMO_SQL_DIR});
     OdbcSqlClient odbc;
     AcademicFixture f;
-    AppContext context{f.folder.path(), f.settings, f.profile, f.session, odbc,   f.localSql,
-                       f.dialogs,       f.mainLog,  f.clock,   f.launcher, f.sound, f.events};
+    f.useSql(odbc);
     f.profile.setAllDatabases("Data Source=127.0.0.1," + std::to_string(standin.port()) + ";User ID=demo;Password=demo;");
     f.settings.showSqlQuery = false;
     RecordingLogSink log;
     RecordingLogSink localBaseLog;
     NullProgress progress;
-    ListLesson core(context, log, progress, localBaseLog);
+    ListLesson core(f.context, log, progress, localBaseLog);
 
     const std::vector<StudentContract> group = core.groupStudents("ЭК-14-1");
     ASSERT_EQ(group.size(), 4u) << ::testing::PrintToString(log.lines());

@@ -47,8 +47,6 @@ class ListLessonTest : public ::testing::Test, protected AcademicFixture {
 protected:
     ListLessonTest()
     {
-        for (const auto& entry : ConnectionProfile::entries())
-            profile.setValue(entry.key, std::string("Data Source=branch;Initial Catalog=") + entry.key + ";");
         settings.showSqlQuery = false;
         core.setProductHandOver([this](const std::vector<std::string>& archives) { handedOver.push_back(archives); });
     }

@@ -106,20 +106,26 @@ TEST_F(ListLessonWindow, LoadsItsListsOncePerShowing)
     QTRY_COMPARE_WITH_TIMEOUT(sent(AcademicStatements::contractList()), std::size_t(2), WaitMs);
 }
 
+TEST_F(ListLessonWindow, HoldsItsControlsInEightHundredBySixHundred)
+{
+    showAndLoad();
+    EXPECT_EQ(window.size(), QSize(800, 600));
+    EXPECT_LE(window.minimumSizeHint().width(), 800);
+    EXPECT_LE(window.minimumSizeHint().height(), 600);
+}
+
 TEST_F(ListLessonWindow, AFailedLoadShowsOneDialogPerShowing)
 {
-    ScriptedSqlClient failing;
-    failing.fail(AcademicStatements::contractList(), "Login failed");
-    AppContext broken{folder.path(), settings, profile, session, failing, localSql, dialogs, mainLog, clock,
-                      launcher,      sound,    events};
-    dialogs.answerAlways(1);
-    TFListLesson other(broken);
+    AcademicFixture broken;
+    broken.sql.fail(AcademicStatements::contractList(), "Login failed");
+    broken.dialogs.answerAlways(1);
+    TFListLesson other(broken.context);
     other.show();
-    QTRY_COMPARE_WITH_TIMEOUT(dialogs.shown().size(), std::size_t(1), WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(broken.dialogs.shown().size(), std::size_t(1), WaitMs);
     other.activateWindow();
     QTest::qWait(200);
-    EXPECT_EQ(dialogs.shown().size(), 1u);
-    EXPECT_EQ(failing.statements().size(), 1u);
+    EXPECT_EQ(broken.dialogs.shown().size(), 1u);
+    EXPECT_EQ(broken.sql.statements().size(), 1u);
 }
 
 TEST_F(ListLessonWindow, TheFrameKeepsBothListsOnOneRowAndTheChoicesNameTheFile)

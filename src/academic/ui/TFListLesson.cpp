@@ -187,12 +187,13 @@ QWidget* TFListLesson::buildKindPanel(QWidget* parent)
     kinds_->setObjectName(QStringLiteral("LessonKinds"));
     kinds_->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(kinds_, 1);
-    auto* buttons = new QHBoxLayout;
+    auto* buttons = new QGridLayout;
     auto* all = button(PictureButton::Kind::Other, QStringLiteral("Выделить всё"), "SelectAll", panel);
     auto* vevavo = button(PictureButton::Kind::Other, QStringLiteral("Только VEVAVO"), "SelectVevavo", panel);
     auto* none = button(PictureButton::Kind::Cancel, QStringLiteral("Снять выделение"), "SelectNone", panel);
-    for (auto* made : {all, vevavo, none})
-        buttons->addWidget(made);
+    buttons->addWidget(all, 0, 0);
+    buttons->addWidget(none, 0, 1);
+    buttons->addWidget(vevavo, 1, 0);
     layout->addLayout(buttons);
     connect(all, &PictureButton::clicked, this, [this] {
         for (int i = 0; i < kinds_->count(); ++i)
@@ -206,9 +207,18 @@ QWidget* TFListLesson::buildKindPanel(QWidget* parent)
 QButtonGroup* TFListLesson::radioGroup(const QString& title, const QStringList& items, int checked, bool vertical,
                                        QWidget*& box)
 {
-    auto* frame = new QGroupBox(title, this);
-    QBoxLayout* layout = vertical ? static_cast<QBoxLayout*>(new QVBoxLayout(frame)) : new QHBoxLayout(frame);
-    layout->setContentsMargins(6, 2, 6, 2);
+    // A long title goes into a wrapped label, so it never widens the window.
+    const bool longTitle = title.size() > 40;
+    auto* frame = new QGroupBox(longTitle ? QString() : title, this);
+    auto* outer = new QVBoxLayout(frame);
+    outer->setContentsMargins(6, 2, 6, 2);
+    if (longTitle) {
+        auto* caption = new QLabel(title, frame);
+        caption->setWordWrap(true);
+        outer->addWidget(caption);
+    }
+    QBoxLayout* layout = vertical ? static_cast<QBoxLayout*>(new QVBoxLayout) : new QHBoxLayout;
+    outer->addLayout(layout);
     auto* group = new QButtonGroup(frame);
     for (int i = 0; i < items.size(); ++i) {
         auto* radio = new QRadioButton(items[i], frame);
@@ -239,10 +249,10 @@ QWidget* TFListLesson::buildOptionPanel()
 
     QWidget* box = nullptr;
     auto* radios = new QHBoxLayout;
-    reportKind_ = radioGroup(QStringLiteral("Отображать"), {"Долги", "Оценки", "Всю выписку"}, 0, false, box);
-    radios->addWidget(box, 3);
+    reportKind_ = radioGroup(QStringLiteral("Отображать"), {"Долги", "Оценки", "Всю выписку"}, 0, true, box);
+    radios->addWidget(box, 1);
     grouping_ = radioGroup(QStringLiteral("Группировать по"), {"Типу занятий", "Дисциплине"}, 1, true, box);
-    radios->addWidget(box, 2);
+    radios->addWidget(box, 1);
     layout->addLayout(radios);
 
     auto* bases = new QGridLayout;
