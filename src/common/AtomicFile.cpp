@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <system_error>
 
+#include "common/TemporaryName.h"
+
 namespace zt {
 namespace {
 
@@ -20,8 +22,9 @@ namespace {
 void AtomicFile::write(const std::filesystem::path& path, std::string_view bytes, mode_t mode)
 {
     std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    std::string pattern = (folder / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
-    int fd = mkstemp(pattern.data());
+    TemporaryName::removeStale(folder);
+    std::string pattern = TemporaryName::pattern(folder);
+    int fd = mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0)
         fail(path, "Cannot create a temporary file for");
     auto cleanup = [&](const char* what) {

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "common/TemporaryName.h"
 #include "platform/Progress.h"
 
 namespace zt {
@@ -23,7 +24,8 @@ public:
     explicit TemporaryTarget(const std::filesystem::path& destination)
     {
         auto folder = destination.has_parent_path() ? destination.parent_path() : std::filesystem::path(".");
-        name_ = (folder / ("." + destination.filename().string() + ".part-XXXXXX")).string();
+        TemporaryName::removeStale(folder);
+        name_ = TemporaryName::pattern(folder);
         fd_ = mkostemp(name_.data(), O_CLOEXEC);
         if (fd_ < 0)
             fail(errno, "Cannot create a file in the folder of " + destination.string());
@@ -57,20 +59,49 @@ private:
     bool committed_ = false;
 };
 
+const char* kindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a named pipe";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    return "a special file";
+}
+
+// The source, opened only when it is a regular file: a named pipe or a device would block
+// the copy or never end. Opening does not wait (O_NONBLOCK), so a pipe without a writer
+// is refused at once.
 class SourceFile {
 public:
-    explicit SourceFile(const std::filesystem::path& path) : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC))
+    explicit SourceFile(const std::filesystem::path& path)
+        : fd_(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY))
     {
         if (fd_ < 0)
             fail(errno, "Cannot open " + path.string());
+        if (fstat(fd_, &info_) != 0) {
+            int error = errno;
+            close(fd_);
+            fail(error, "Cannot read " + path.string());
+        }
+        if (!S_ISREG(info_.st_mode)) {
+            close(fd_);
+            fail(EINVAL, "Cannot copy " + path.string() + ": it is " + kindOf(info_.st_mode) + ", not a file");
+        }
+        fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
     }
     ~SourceFile() { close(fd_); }
     SourceFile(const SourceFile&) = delete;
     SourceFile& operator=(const SourceFile&) = delete;
     int fd() const { return fd_; }
+    const struct stat& info() const { return info_; }
 
 private:
     int fd_;
+    struct stat info_{};
 };
 
 // Moves up to count bytes in the kernel when the file systems allow it, else by read/write.
@@ -126,11 +157,7 @@ CopyResult FileCopy::copy(const std::filesystem::path& source, const std::filesy
     if (source == destination || sameFile(source, destination))
         fail(EINVAL, "File cannot be copied into itself");
     SourceFile in(source);
-    struct stat info{};
-    if (fstat(in.fd(), &info) != 0)
-        fail(errno, "Cannot read " + source.string());
-    if (!S_ISREG(info.st_mode))
-        fail(EISDIR, "Not a file: " + source.string());
+    const struct stat& info = in.info();
 
     TemporaryTarget out(destination);
     progress.setMaximum(info.st_size);

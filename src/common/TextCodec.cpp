@@ -2,11 +2,17 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 
 namespace zt {
 namespace {
+
+std::size_t utf8SequenceLength(unsigned char lead)
+{
+    return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+}
 
 // Converts with iconv; an input sequence the target cannot hold becomes '?'.
 std::string convert(const char* to, const char* from, std::string_view input)
@@ -38,8 +44,7 @@ std::string convert(const char* to, const char* from, std::string_view input)
         --outLeft;
         size_t skip = 1;
         if (std::string_view(from) == "UTF-8") {
-            unsigned char lead = static_cast<unsigned char>(*in);
-            skip = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+            skip = utf8SequenceLength(static_cast<unsigned char>(*in));
             if (skip > inLeft)
                 skip = inLeft;
         }
@@ -52,6 +57,27 @@ std::string convert(const char* to, const char* from, std::string_view input)
 }
 
 }  // namespace
+
+std::optional<std::string> TextCodec::firstOutsideCp1251(std::string_view text)
+{
+    iconv_t cd = iconv_open("CP1251", "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        throw std::runtime_error("No converter from UTF-8 to CP1251");
+    std::optional<std::string> found;
+    char* in = const_cast<char*>(text.data());
+    size_t inLeft = text.size();
+    char buffer[256];
+    while (inLeft > 0) {
+        char* out = buffer;
+        size_t outLeft = sizeof buffer;
+        if (iconv(cd, &in, &inLeft, &out, &outLeft) != static_cast<size_t>(-1) || errno == E2BIG)
+            continue;
+        found = std::string(in, std::min(inLeft, utf8SequenceLength(static_cast<unsigned char>(*in))));
+        break;
+    }
+    iconv_close(cd);
+    return found;
+}
 
 std::string TextCodec::cp1251ToUtf8(std::string_view bytes) { return convert("UTF-8", "CP1251", bytes); }
 std::string TextCodec::utf8ToCp1251(std::string_view text) { return convert("CP1251", "UTF-8", text); }

@@ -1,0 +1,36 @@
+#pragma once
+// Names of the temporary files the program writes before renaming them to their final
+// name. The name is short, so that the final name may be as long as the file system
+// allows; it starts with a fixed prefix and names the machine and the process that made
+// it, so that files left behind by a crash can be told from files still being written
+// and removed at the next write into their folder.
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+namespace zt {
+
+class TemporaryName {
+public:
+    static constexpr const char* Prefix = ".zt-tmp-";
+    // A temporary file of another machine (a shared folder) counts as left behind only
+    // when it has not changed for this long.
+    static constexpr std::chrono::hours ForeignAge{24};
+
+    // The mkstemp pattern for a temporary file in folder: <Prefix><machine>-<process>-XXXXXX.
+    static std::string pattern(const std::filesystem::path& folder);
+
+    // True when the temporary file name was left behind: made on this machine by a
+    // process that no longer runs, or made elsewhere and unchanged for ForeignAge.
+    // Names without the prefix are never stale.
+    static bool isStale(const std::string& fileName, std::filesystem::file_time_type modified);
+
+    // Removes the stale temporary files of folder; a file that cannot be removed stays.
+    static void removeStale(const std::filesystem::path& folder);
+
+    // The machine part of the names made here.
+    static std::string machineTag();
+};
+
+}  // namespace zt
