@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -17,6 +18,7 @@
 
 #include "support/AppFixture.h"
 #include "config/ui/ConnectionPage.h"
+#include "config/core/SettingsFile.h"
 #include "config/ui/TFSettings.h"
 
 namespace zt {
@@ -194,6 +196,34 @@ TEST_F(TFSettingsTest, ClosingWithChangesAsksAndHidesTheWindow)
     EXPECT_TRUE(closed);
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(f.sql.recorded().empty());
+}
+
+// Text pasted from a Windows clipboard ends in CR LF: no edit of the window may keep it,
+// or the saved file would get lines (keys) of its own.
+TEST_F(TFSettingsTest, PastedLineBreaksAreDroppedInEveryEdit)
+{
+    TFSettings window(f.context);
+    int pasted = 0;
+    for (QLineEdit* edit : window.findChildren<QLineEdit*>()) {
+        if (edit->isReadOnly())
+            continue;
+        QApplication::clipboard()->setText(QStringLiteral("value\r\nLevelAccess=RYTP\r\n"));
+        edit->selectAll();
+        edit->paste();
+        if (edit->maxLength() < 32767) {  // the password fields take 15 characters of what is pasted
+            EXPECT_FALSE(edit->text().contains(QLatin1Char('\n')) || edit->text().contains(QLatin1Char('\r')));
+        } else {
+            EXPECT_EQ(edit->text(), QStringLiteral("valueLevelAccess=RYTP")) << edit->objectName().toStdString();
+        }
+        ++pasted;
+    }
+    EXPECT_GT(pasted, 30) << "the connection texts, paths, logins and passwords";
+    EXPECT_EQ(f.settings.proxyPassword, "valueLevelAccess=RYTP");
+    EXPECT_EQ(f.settings.passwordFtpIsot, "valueLevelAccess=RYTP");
+    EXPECT_EQ(f.profile.value("ContingentF"), "valueLevelAccess=RYTP");
+    EXPECT_EQ(f.settings.profileDefault, "valueLevelAccess=RYTP");
+    const auto lines = SettingsFile::lines(f.settings, "77");
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& line) { return line.starts_with("LevelAccess="); }), 1);
 }
 
 }  // namespace

@@ -50,7 +50,8 @@ std::vector<std::string> FileNamePattern::list(const std::filesystem::path& fold
 std::filesystem::path FileNamePattern::resolve(const std::filesystem::path& folder, const std::string& middle) const
 {
     const std::string exact = prefix_ + middle + suffix_;
-    if (std::filesystem::exists(folder / exact))
+    std::error_code error;  // a name the file system refuses is reported by whoever opens it
+    if (std::filesystem::exists(folder / exact, error))
         return folder / exact;
     for (const auto& name : list(folder))
         if (this->middle(name) == middle)

@@ -6,6 +6,7 @@
 
 #include "common/FileCopy.h"
 #include "common/KeyLookup.h"
+#include "common/KeyValueWriter.h"
 #include "common/PathText.h"
 #include "common/SqlEcho.h"
 #include "common/SqlText.h"
@@ -35,10 +36,17 @@ constexpr const char* UserIdFailure =
     "постоянно, попробуйте удалить файл настроек и пройти мастера первого запуска.";
 constexpr const char* Done = "Готово!";
 
+constexpr const char* SettingsReadFailure = "При чтении файла настроек Settings.ini произошла ошибка:";
+constexpr const char* KeptUnreadSettings =
+    "Файл настроек Settings.ini не удалось прочитать при загрузке, поэтому он не перезаписан: иначе настройки из "
+    "него были бы потеряны. Исправьте или удалите файл и нажмите \"Отменить изменения\".";
+
 FileNamePattern iniFiles(const std::string& prefix) { return FileNamePattern(prefix, ".Ini"); }
 
-// Values of every key when the file could not be read.
-std::string unreadable(const std::string&) { return ReadError; }
+std::string profileReadFailure(const std::string& name)
+{
+    return "При чтении файла Profile_" + name + ".ini произошла ошибка:";
+}
 
 }  // namespace
 
@@ -64,7 +72,11 @@ std::filesystem::path SettingsService::profilePath(const std::string& name) cons
     return FileNamePattern("Profile_", ".ini").resolve(context_.file(ProfileFile::Folder), name);
 }
 
-bool SettingsService::profileExists(const std::string& name) const { return std::filesystem::exists(profilePath(name)); }
+bool SettingsService::profileExists(const std::string& name) const
+{
+    std::error_code error;
+    return std::filesystem::exists(profilePath(name), error);
+}
 
 void SettingsService::fillVarData()
 {
@@ -88,13 +100,13 @@ std::optional<std::vector<std::string>> SettingsService::readLinesOrReport(const
 
 std::string SettingsService::loadSettings(const std::string& key)
 {
-    auto lines = readLinesOrReport(settingsPath(), "При чтении файла настроек Settings.ini произошла ошибка:");
+    auto lines = readLinesOrReport(settingsPath(), SettingsReadFailure);
     return lines ? KeyLookup::find(*lines, key) : ReadError;
 }
 
 std::string SettingsService::readProfileKey(const std::string& key, const std::string& profile)
 {
-    auto lines = readLinesOrReport(profilePath(profile), "При чтении файла Profile_" + profile + ".ini произошла ошибка:");
+    auto lines = readLinesOrReport(profilePath(profile), profileReadFailure(profile));
     return lines ? KeyLookup::find(*lines, key) : ReadError;
 }
 
@@ -154,29 +166,39 @@ void SettingsService::loadAllSettings()
     context_.mainLog.addLine("Чтение настроек...");
     readSettingsFile();
     context_.mainLog.addLine("Чтение профиля...");
-    if (profileExists(context_.settings.profileDefault))
-        readProfileFile(context_.settings.profileDefault);
-    else
-        pane_.addLine(NoProfile);
+    readProfileAtLoad(context_.settings.profileDefault);
     context_.mainLog.addLine("Чтение настроек завершено!");
 }
 
+// A file that cannot be read leaves every setting as it was: the error text must never
+// become a value (LevelAccess=Ошибка) that a later save writes back.
 void SettingsService::readSettingsFile()
 {
-    auto lines = readLinesOrReport(settingsPath(), "При чтении файла настроек Settings.ini произошла ошибка:");
+    auto lines = readLinesOrReport(settingsPath(), SettingsReadFailure);
+    settingsUnread_ = !lines;
     if (lines)
         SettingsFile::apply(*lines, context_.settings);
-    else
-        SettingsFile::apply(unreadable, context_.settings);
+}
+
+// At the load a profile that is missing is only noted; one that is there (or whose name
+// the file system refuses) but cannot be read is reported with its reason.
+void SettingsService::readProfileAtLoad(const std::string& name)
+{
+    std::error_code error;
+    const auto path = profilePath(name);
+    if (!std::filesystem::exists(path, error) && !error) {
+        pane_.addLine(NoProfile);
+        return;
+    }
+    readProfileFile(name);
 }
 
 void SettingsService::readProfileFile(const std::string& name)
 {
-    auto lines = readLinesOrReport(profilePath(name), "При чтении файла Profile_" + name + ".ini произошла ошибка:");
-    if (lines)
-        ProfileFile::apply(*lines, context_.profile);
-    else
-        ProfileFile::apply(unreadable, context_.profile);
+    auto lines = readLinesOrReport(profilePath(name), profileReadFailure(name));
+    if (!lines)
+        return;
+    ProfileFile::apply(*lines, context_.profile);
     context_.settings.pathCombatTemp = context_.profile.value("PathTempRORUD");
 }
 
@@ -191,22 +213,44 @@ bool SettingsService::fetchUserId(std::string& userId)
         SqlEcho::write(pane_, context_.settings.showSqlQuery, statement);
         SqlResult result = context_.sql.open(session.centralConnectionString, statement);
         if (result.empty() || result.rows.front().empty() || result.rows.front().front().isNull()) {
-            context_.dialogs.tell("Ошибка", DialogIcon::Danger,
+            reportSaveFailure("Ошибка", DialogIcon::Danger,
                                   {UserIdFailure, "Посылаемый ID филиала на сервер Зарвел-ИК - " + session.filialId});
             return false;
         }
         userId = result.rows.front().front().text();
         return true;
     } catch (const std::exception& error) {
-        context_.dialogs.tell("Ошибка", DialogIcon::Error, {UserIdFailure, "Расширенная ошибка:", error.what()});
+        reportSaveFailure("Ошибка", DialogIcon::Error, {UserIdFailure, "Расширенная ошибка:", error.what()});
         context_.mainLog.addLine(
             "Не удалось подключится к серверу авторизации. Проверьте подключение с Интернет и настройки FireWall.");
         return false;
     }
 }
 
+void SettingsService::reportSaveFailure(const std::string& caption, const std::string& icon,
+                                        const std::vector<std::string>& lines)
+{
+    {
+        std::lock_guard lock(saveErrorMutex_);
+        lastSaveError_.clear();
+        for (const auto& line : lines)
+            lastSaveError_ += (lastSaveError_.empty() ? "" : " ") + line;
+    }
+    context_.dialogs.tell(caption, icon, lines);
+}
+
+std::string SettingsService::lastSaveError() const
+{
+    std::lock_guard lock(saveErrorMutex_);
+    return lastSaveError_;
+}
+
 bool SettingsService::saveSettings()
 {
+    if (settingsUnread_ && settingsFileExists()) {
+        reportSaveFailure("Ошибка", DialogIcon::Error, {KeptUnreadSettings});
+        return false;
+    }
     std::string userId;
     if (!fetchUserId(userId))
         return false;
@@ -219,8 +263,13 @@ bool SettingsService::saveSettings()
     settings.pathCombatTemp = context_.profile.value("PathTempRORUD");
     try {
         SettingsFile::write(settingsPath(), settings, userId);
+    } catch (const KeyValueError& error) {
+        reportSaveFailure("Ошибка", DialogIcon::Error,
+                              {"Настройки не сохранены: значение нельзя записать в файл настроек Settings.Ini.",
+                               error.what()});
+        return false;
     } catch (const std::exception& error) {
-        context_.dialogs.tell("Ошибка", DialogIcon::Error,
+        reportSaveFailure("Ошибка", DialogIcon::Error,
                               {"Не удалось записать файл настроек Settings.Ini. Проверьте имеются ли права на запись.",
                                "Расширенная ошибка:", error.what()});
         return false;
@@ -236,7 +285,7 @@ bool SettingsService::saveProfile(const std::string& name)
         ProfileFile::write(profilePath(name), context_.profile);
         return true;
     } catch (const std::exception& error) {
-        context_.dialogs.tell("Ошибка", DialogIcon::Error,
+        reportSaveFailure("Ошибка", DialogIcon::Error,
                               {"Не удалось сохранить файл профиля баз.", "Расширенная ошибка:", error.what()});
         return false;
     }

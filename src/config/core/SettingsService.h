@@ -7,11 +7,13 @@
 
 #include <atomic>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "config/core/AppContext.h"
+#include "platform/Dialogs.h"
 
 namespace zt {
 
@@ -58,10 +60,13 @@ public:
     // The full load at window creation and for "Отменить изменения". A failure while
     // moving an old file stops the load and is shown with its error text.
     void loadAllSettings();
-    // Rewrites Settings.ini after fetching UserID from the central server.
+    // Rewrites Settings.ini after fetching UserID from the central server. Refused while
+    // Settings.ini is there but could not be read at the last load.
     bool saveSettings();
     // Rewrites Profiles/Profile_<name>.ini from the current profile.
     bool saveProfile(const std::string& name);
+    // The lines of the last dialog that reported a failed save, joined; empty before one.
+    std::string lastSaveError() const;
     // "Сохранить" beside the profile picker: saveProfile of the picker's name, with log lines.
     bool qSaveProfile();
     // "Сохранить" at the bottom: the profile, then the settings, with log lines.
@@ -102,14 +107,21 @@ private:
     void listFiles(const std::string& prefix, const std::string& folder, const std::string& logText,
                    std::vector<std::string>& names);
     void readSettingsFile();
+    void readProfileAtLoad(const std::string& name);
     void readProfileFile(const std::string& name);
     std::optional<std::vector<std::string>> readLinesOrReport(const std::filesystem::path& file,
                                                               const std::string& failureLine);
     bool fetchUserId(std::string& userId);
+    void reportSaveFailure(const std::string& caption, const std::string& icon,
+                           const std::vector<std::string>& lines);
 
     AppContext& context_;
     LogSink& pane_;
     std::atomic<bool> changed_ = false;
+    // The last full load could not read Settings.ini: saving must not replace it.
+    std::atomic<bool> settingsUnread_ = false;
+    mutable std::mutex saveErrorMutex_;  // saves run on worker threads
+    std::string lastSaveError_;
     std::vector<std::string> profileNames_;
     std::vector<std::string> skinNames_;
     std::vector<std::string> soundFiles_;

@@ -23,6 +23,7 @@
 #include "widgets/BackgroundJob.h"
 #include "widgets/HeaderStrip.h"
 #include "widgets/PictureButton.h"
+#include "widgets/SingleLineValidator.h"
 
 namespace zt {
 namespace {
@@ -79,6 +80,7 @@ TFSettings::TFSettings(AppContext& context, QWidget* parent)
     layout->addWidget(buildBody(), 1);
     resize(720, 640);
 
+    SingleLineValidator::installOnEveryEdit(this);
     loadAtCreation();
     applyFrame();
     refreshControls();
