@@ -12,6 +12,7 @@
 #include "config/core/EventLog.h"
 #include "dbservice/core/LocalBaseFile.h"
 #include "dbservice/core/LocalBaseSchema.h"
+#include "support/UnreadableFile.h"
 
 namespace zt {
 namespace {
@@ -249,6 +250,38 @@ INSTANTIATE_TEST_SUITE_P(Files, ForeignLocalBase,
                                          ForeignFileCase{"TextFile", "this is not a database\r\n", false},
                                          ForeignFileCase{"EmptyFile", "", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A base the program may not read is reported as unreadable, with the reason, and is
+// never called "not a SQLite database", whatever it holds.
+TEST(LocalBaseFile, UnreadableFileIsReportedWithItsReason)
+{
+    for (const bool sqlite : {true, false}) {
+        SchemaFixture f;
+        if (sqlite)
+            f.folder.write("LocalBase.mdb", std::string("SQLite format 3\0", 16) + std::string(4080, '\0'));
+        else
+            f.folder.write("LocalBase.mdb", jetFile());
+        test::makeUnreadable(f.localBaseFile(), f.folder.path());
+        f.dialogs.answerAlways(1);
+        const LocalBaseFile file(f.folder.path());
+        test::OrdinaryFileAccess ordinaryUser;
+
+        EXPECT_EQ(file.state(), LocalBaseState::Unreadable);
+        EXPECT_FALSE(file.checkAtStartup(f.dialogs));
+        const auto outcome = f.schema.upgrade();
+
+        const auto dialog = f.dialogs.only();
+        EXPECT_EQ(dialog.caption, "Ошибка");
+        ASSERT_EQ(dialog.lines.size(), 3u);
+        EXPECT_NE(dialog.lines[0].find(f.localBaseFile().string()), std::string::npos) << dialog.lines[0];
+        EXPECT_NE(dialog.lines[0].find("Не удалось прочитать"), std::string::npos) << dialog.lines[0];
+        EXPECT_NE(dialog.lines[0].find("Permission denied"), std::string::npos) << dialog.lines[0];
+        for (const auto& line : dialog.lines)
+            EXPECT_EQ(line.find("SQLite"), std::string::npos) << line;
+        ASSERT_FALSE(outcome.succeeded());
+        EXPECT_NE(outcome.error->find(dialog.lines[0]), std::string::npos);
+    }
+}
 
 TEST(LocalBaseFile, MissingFileWarnsWithThreeLinesAndIsNotCreated)
 {

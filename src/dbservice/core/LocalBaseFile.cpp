@@ -1,5 +1,10 @@
 #include "dbservice/core/LocalBaseFile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 
 #include "config/core/LocalBaseConnection.h"
@@ -29,21 +34,33 @@ std::string LocalBaseFile::connectionString() const
     return LocalBaseConnection::connectionString(programFolder_);
 }
 
-std::string LocalBaseFile::header(std::size_t size) const
+std::string LocalBaseFile::header(std::size_t size, std::string* error) const
 {
-    std::ifstream in(path(), std::ios::binary);
+    const int fd = open(path().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     std::string bytes(size, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(size));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    ssize_t got = fd < 0 ? -1 : pread(fd, bytes.data(), size, 0);
+    const int reason = errno;
+    if (fd >= 0)
+        close(fd);
+    if (got < 0) {
+        if (error)
+            *error = std::strerror(reason);
+        return {};
+    }
+    bytes.resize(static_cast<std::size_t>(got));
     return bytes;
 }
 
 LocalBaseState LocalBaseFile::state() const
 {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path(), error))
+    std::error_code missing;
+    if (!std::filesystem::exists(path(), missing))
         return LocalBaseState::Missing;
-    return header(SqliteHeader.size()) == SqliteHeader ? LocalBaseState::Ready : LocalBaseState::NotSqlite;
+    std::string error;
+    const std::string bytes = header(SqliteHeader.size(), &error);
+    if (!error.empty() || !std::filesystem::is_regular_file(path(), missing))
+        return LocalBaseState::Unreadable;
+    return bytes == SqliteHeader ? LocalBaseState::Ready : LocalBaseState::NotSqlite;
 }
 
 bool LocalBaseFile::isJetDatabase() const
@@ -78,6 +95,19 @@ std::vector<std::string> LocalBaseFile::notSqliteMessage() const
     };
 }
 
+std::vector<std::string> LocalBaseFile::unreadableMessage() const
+{
+    std::string error;
+    header(SqliteHeader.size(), &error);
+    if (error.empty())
+        error = "это не файл";
+    return {
+        "Не удалось прочитать файл локальной базы \"" + path().string() + "\": " + error + ".",
+        "Все функции связанные с локальной базой данных будут недоступны.",
+        "Проверьте права на чтение и запись этого файла.",
+    };
+}
+
 bool LocalBaseFile::checkAtStartup(Dialogs& dialogs) const
 {
     switch (state()) {
@@ -85,6 +115,9 @@ bool LocalBaseFile::checkAtStartup(Dialogs& dialogs) const
         return true;
     case LocalBaseState::Missing:
         dialogs.tell("Внимание", DialogIcon::Warning, missingMessage(), "ОК");
+        return false;
+    case LocalBaseState::Unreadable:
+        dialogs.tell("Ошибка", DialogIcon::Error, unreadableMessage(), "ОК");
         return false;
     case LocalBaseState::NotSqlite:
         dialogs.tell("Ошибка", DialogIcon::Error, notSqliteMessage(), "ОК");

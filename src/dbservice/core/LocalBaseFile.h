@@ -12,7 +12,7 @@ namespace zt {
 
 class Dialogs;
 
-enum class LocalBaseState { Ready, Missing, NotSqlite };
+enum class LocalBaseState { Ready, Missing, Unreadable, NotSqlite };
 
 class LocalBaseFile {
 public:
@@ -29,13 +29,17 @@ public:
     static std::vector<std::string> missingMessage();
     // What is wrong with a file that is not a SQLite database and what to do about it.
     std::vector<std::string> notSqliteMessage() const;
+    // A file that is there but cannot be read (no right to read it, a folder of that
+    // name...): the file and the system's reason.
+    std::vector<std::string> unreadableMessage() const;
 
     // The check at the window's creation: true when the file can be used; otherwise the
     // matching dialog has been shown.
     bool checkAtStartup(Dialogs& dialogs) const;
 
 private:
-    std::string header(std::size_t size) const;
+    // The first bytes of the file; the system's reason in error when it cannot be read.
+    std::string header(std::size_t size, std::string* error = nullptr) const;
 
     std::filesystem::path programFolder_;
 };

@@ -168,6 +168,10 @@ UpgradeOutcome LocalBaseSchema::upgrade()
         outcome.error = joinedForMessage(LocalBaseFile::missingMessage());
         return outcome;
     }
+    if (file.state() == LocalBaseState::Unreadable) {
+        outcome.error = joinedForMessage(file.unreadableMessage());
+        return outcome;
+    }
     if (file.state() == LocalBaseState::NotSqlite) {
         outcome.error = joinedForMessage(file.notSqliteMessage());
         return outcome;
