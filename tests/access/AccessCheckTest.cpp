@@ -27,8 +27,6 @@ const std::string NoAddress = "Произошла ошибка при получ
 const std::string NoFilialId =
     "Произошла ошибка при получении ID филиала. Возможно сервер не работает или нет доступа к нему.";
 const std::string NoRow = "Произошла ошибка при уровня доступа. Возможно сервер не работает или нет доступа к нему.";
-const std::string NoLevelName = "Произошла ошибка при получении описания уровня доступа. Возможно сервер не работает "
-                                "или нет доступа к нему.";
 const std::string NoName = "Произошла ошибка при определении названия филиала.";
 const std::string NoLocalBase = "Файл локальной базы \"LocalBase.mdb\" не найден в корневой папке програмы.";
 const std::string Damaged = "Не удалось получить уровень доступа. Возможно файл настроек был поврежден.";
@@ -254,22 +252,46 @@ TEST(AccessCheck, AFailingCentralServerStopsWithTheNoServerLine)
     EXPECT_FALSE(result.users.has_value());
 }
 
-TEST(AccessCheck, AMissingLevelNameIsTheLevelDescriptionFailure)
+// The level's name comes from a central table that not every central server has: when
+// it cannot be read, the level number stands for the name and the check goes on.
+TEST(AccessCheck, AnUnreadableLevelNameShowsTheLevelNumberAndTheCheckGoesOn)
 {
-    AccessFixture f;
-    f.sql.answer(FilialId7305, {"FilialID"}, {{SqlValue("305")}});
-    f.sql.answer(Name305, {"Name"}, {{SqlValue("Кедровский филиал")}});
-    f.sql.answer(Row305, {"FilialID", "FilialStatus", "LastEnter", "ZIPRating"},
-                 {{SqlValue("305"), SqlValue("5"), SqlValue::null(), SqlValue::null()}});
-    f.sql.answer(Level5, {"LevelName"}, {});
-    f.writeSettings({"UserID=7305", "ProfileDefault=Default", "LevelAccess=1"});
-    f.dialogs.thenAnswer(1);
-    ScriptedHttpClient http;
-    RecordingLogSink pane, status;
-    AccessCheck(f.context, &http, pane, status).run();
-    EXPECT_EQ(f.dialogs.firstLines(), std::vector<std::string>{NoLevelName});
-    EXPECT_TRUE(f.mainLog.contains(AccessCheck::NoServerLine));
-    EXPECT_EQ(f.session.lastEnter, "") << "a NULL LastEnter leaves the field as it was";
+    enum class Lookup { NoTable, NoRow, NullName };
+    for (const Lookup lookup : {Lookup::NoTable, Lookup::NoRow, Lookup::NullName}) {
+        AccessFixture f;
+        if (lookup == Lookup::NoTable)
+            f.sql.fail(Level5, "Invalid object name 'AccessLevel'.");
+        else if (lookup == Lookup::NoRow)
+            f.sql.answer(Level5, {"LevelName"}, {});
+        else
+            f.sql.answer(Level5, {"LevelName"}, {{SqlValue::null()}});
+        scriptCentralServer(f.sql);  // the first rule that matches answers
+        f.writeSettings({"UserID=7305", "ProfileDefault=Default", "LevelAccess=1"});
+        ScriptedHttpClient http;
+        RecordingLogSink pane, status;
+        const auto result = AccessCheck(f.context, &http, pane, status).run();
+        SCOPED_TRACE(static_cast<int>(lookup));
+        EXPECT_TRUE(f.dialogs.shown().empty());
+        EXPECT_TRUE(result.completed);
+        EXPECT_TRUE(result.showSignInBox);
+        EXPECT_EQ(f.session.levelAccess, "5");
+        EXPECT_EQ(f.session.levelName, "5");
+        EXPECT_EQ(f.session.operatingMode, "Удаленная");
+        EXPECT_EQ(f.sql.statements(), Remote305);
+        ASSERT_TRUE(result.users.has_value());
+        EXPECT_EQ(result.users->front(), "5");
+        int levelLines = 0;
+        for (const auto& line : f.mainLog.lines())
+            if (line.find("AccessLevel") != std::string::npos) {
+                ++levelLines;
+                EXPECT_NE(line.find("показан номер уровня"), std::string::npos) << line;
+                if (lookup == Lookup::NoTable) {
+                    EXPECT_NE(line.find("Invalid object name 'AccessLevel'."), std::string::npos) << line;
+                }
+            }
+        EXPECT_EQ(levelLines, 1);
+        EXPECT_FALSE(f.mainLog.contains(AccessCheck::NoServerLine));
+    }
 }
 
 TEST(AccessCheck, AMissingBranchDictionaryIsReportedAndTheCheckGoesOn)

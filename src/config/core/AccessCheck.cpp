@@ -379,10 +379,7 @@ void AccessCheck::readLevel(Run& run, const std::vector<std::string>& row)
     if (!row[3].empty())
         session.zipRating = row[3];
     logMainAndStatus("Получаем уровень доступа...", "Получаем уровень доступа...");
-    const auto name = firstRow(session.centralConnectionString, levelNameStatement(session.levelAccess));
-    if (name.empty())
-        throw SqlError("В AccessLevel нет описания уровня " + session.levelAccess);
-    session.levelName = name.front();
+    session.levelName = levelName(session.levelAccess);
     session.operatingMode = run.la == "3" ? OperatingModeName::Home : OperatingModeName::Remote;
     if (session.levelAccess == "2") {
         logMain(SetPasswordLine);
@@ -393,6 +390,22 @@ void AccessCheck::readLevel(Run& run, const std::vector<std::string>& row)
                                "пароля\"."});
         run.result.passwordGroup = PasswordGroupState::firstPassword();
     }
+}
+
+// The name is only shown: when the central server cannot give it (a server without the
+// table AccessLevel, or without a row for the level), the level number stands for it.
+std::string AccessCheck::levelName(const std::string& level)
+{
+    try {
+        const auto name = firstRow(context_.session.centralConnectionString, levelNameStatement(level));
+        if (!name.empty() && !name.front().empty())
+            return name.front();
+        logMain("Название уровня доступа " + level + " не найдено в таблице AccessLevel, показан номер уровня.");
+    } catch (const std::exception& error) {
+        logMain("Не удалось прочитать название уровня доступа " + level + " из таблицы AccessLevel (" + error.what() +
+                "), показан номер уровня.");
+    }
+    return level;
 }
 
 void AccessCheck::readExternalAddress()

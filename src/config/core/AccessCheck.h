@@ -69,6 +69,7 @@ private:
     void readFilialName();
     bool readFilialRow(Run& run);
     void readLevel(Run& run, const std::vector<std::string>& row);
+    std::string levelName(const std::string& level);
     void readExternalAddress();
     std::vector<std::string> userList();
 

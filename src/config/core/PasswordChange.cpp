@@ -66,6 +66,8 @@ bool PasswordChange::change(const PasswordInput& input)
 {
     if (Utf8::length(input.newPassword) < MinLength)
         return refuse("Слишком короткий пароль!");
+    if (Utf8::length(input.newPassword) > MaxLength)
+        return refuse(LengthRuleLine);
     if (input.newPassword != input.confirmation)
         return refuse("Введенные новые пароли не совпадают.");
     Session& session = context_.session;

@@ -1,6 +1,6 @@
 #pragma once
 // ChangePass: the button "Установить" of the group "Установка пароля администратора".
-// The new password must have 8 or more characters and match its confirmation. The
+// The new password must have 8 to 15 characters and match its confirmation. The
 // central server is asked for the branch's FilialStatus first: above level 2 the branch
 // has a password, and the old one must be typed correctly. The new password raises the
 // branch to level 3 and never lowers a higher level. Run off the UI thread.
@@ -23,6 +23,7 @@ public:
     static constexpr std::size_t MinLength = 8;
     static constexpr std::size_t MaxLength = 15;
     static constexpr const char* FailedLine = "Не удалось сменить пароль.";
+    static constexpr const char* LengthRuleLine = "Длина пароля должна составлять 8-15 символов!";
     static constexpr const char* DoneLine = "Новый пароль успешно установлен.";
 
     // settingsPane: the settings window's log pane (also the SQL echo).
