@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <algorithm>
 #include <type_traits>
 
@@ -50,6 +51,7 @@
 #include "dbservice/ui/TFTransportPackage.h"
 #include "dbservice/ui/TFUpdate.h"
 #include "notify/ui/TFMessages.h"
+#include "platform/Dialogs.h"
 #include "notify/ui/TFNews.h"
 #include "shell/ui/QtDialogs.h"
 #include "shell/ui/TFAbout.h"
@@ -273,6 +275,20 @@ void Windows::showFirstStart()
 void Windows::quitApplication()
 {
     quit_();
+}
+
+// Before the message dialog exists (its own stage may be the one that failed) a plain
+// message box says it.
+void Windows::reportFailure(const std::vector<std::string>& lines)
+{
+    if (FDialog) {
+        context_.dialogs.tell("Ошибка", DialogIcon::Error, lines);
+        return;
+    }
+    QStringList text;
+    for (const auto& line : lines)
+        text << QString::fromStdString(line);
+    QMessageBox::critical(nullptr, QStringLiteral("Ошибка"), text.join(QLatin1Char('\n')));
 }
 
 void Windows::showMainAgain()

@@ -90,6 +90,7 @@ public:
     void showMainWindow() override;
     void showFirstStart() override;
     void quitApplication() override;
+    void reportFailure(const std::vector<std::string>& lines) override;
 
     std::unique_ptr<TFLogo> FLogo;
     std::unique_ptr<TFCalcUploadDC> FCalcUploadDC;

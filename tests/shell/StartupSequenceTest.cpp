@@ -2,6 +2,7 @@
 
 #include <ostream>
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -40,6 +41,7 @@ public:
     void showMainWindow() override { events.push_back("main"); }
     void showFirstStart() override { events.push_back("wizard"); }
     void quitApplication() override { events.push_back("quit"); }
+    void reportFailure(const std::vector<std::string>& lines) override { failures.push_back(lines); }
 
     std::vector<std::string> statusLines() const { return withPrefix("status "); }
     std::vector<std::string> withPrefix(const std::string& prefix) const
@@ -55,6 +57,7 @@ public:
     std::vector<std::string> events;
     std::vector<std::string> created;
     std::vector<CoverGeometry> covers;
+    std::vector<std::vector<std::string>> failures;
     std::function<void(const StartupStage&)> onCreate;
 };
 
@@ -180,6 +183,8 @@ TEST_F(StartupSequenceTest, FailingWindowEndsTheActivationAndIsRetriedNextTime)
 
     EXPECT_EQ(sequence.activate(), Outcome::Failed);
     EXPECT_EQ(sequence.counter(), 7);
+    ASSERT_EQ(startup.failures.size(), 1u) << "never silently";
+    EXPECT_EQ(startup.failures[0], (std::vector<std::string>{"Ошибка при запуске программы:", "cannot create"}));
     EXPECT_FALSE(startup.has("main"));
     EXPECT_FALSE(startup.has("status Инициализация..."));
 
@@ -187,6 +192,45 @@ TEST_F(StartupSequenceTest, FailingWindowEndsTheActivationAndIsRetriedNextTime)
     startup.created.clear();
     EXPECT_EQ(sequence.activate(), Outcome::MainWindowShown);
     EXPECT_EQ(startup.created.front(), "TFFTPSend");
+}
+
+// A file the window of a stage cannot use: the user learns which file and why, and the
+// program starts without that window; without the windows everything relies on it cannot.
+TEST_F(StartupSequenceTest, AFileSystemErrorInAStageIsReportedAndTheStartUpGoesOnWhereItCan)
+{
+    struct Case {
+        int stage;
+        Outcome outcome;
+    };
+    for (const Case c : {Case{8, Outcome::MainWindowShown}, Case{26, Outcome::MainWindowShown},
+                         Case{1, Outcome::Failed}, Case{2, Outcome::Failed}, Case{5, Outcome::Failed}}) {
+        SCOPED_TRACE(c.stage);
+        RecordingStartup recording;
+        StartupSequence startupSequence{folder.path(), "1.2.3", {launcher, sound, settings}, recording, recording};
+        writeSettingsFile();
+        const auto file = folder / "Profiles" / "Profile_x.ini";
+        recording.onCreate = [&](const StartupStage& stage) {
+            if (stage.number == c.stage)
+                throw std::filesystem::filesystem_error("cannot open", file,
+                                                        std::make_error_code(std::errc::filename_too_long));
+        };
+
+        EXPECT_EQ(startupSequence.activate(), c.outcome);
+
+        ASSERT_EQ(recording.failures.size(), 1u);
+        std::string text;
+        for (const auto& line : recording.failures[0])
+            text += line + "\n";
+        EXPECT_NE(text.find(file.string()), std::string::npos) << text;
+        EXPECT_NE(text.find("File name too long"), std::string::npos) << text;
+        const bool skipped = c.outcome == Outcome::MainWindowShown;
+        EXPECT_EQ(text.find(StartupStages::at(c.stage).caption) != std::string::npos, skipped) << text;
+        EXPECT_EQ(recording.has("main"), skipped);
+        EXPECT_EQ(std::ranges::count(recording.created, StartupStages::at(c.stage).windowClass), 0);
+        if (skipped) {
+            EXPECT_EQ(recording.created.size(), windowClasses(1, 47).size() - 1);
+        }
+    }
 }
 
 TEST_F(StartupSequenceTest, ActivationDuringAnActivationIsRefused)

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -170,6 +172,77 @@ TEST_F(FirstStartWindow, SetsTheFirstPasswordOverTheChosenCentralServer)
     EXPECT_EQ(f.session.levelAccess, "3");
     EXPECT_EQ(f.sql.recorded().back().connectionString,
               ConnectionStrings::intranetCentral(test::WizardFixture::IntranetServer));
+}
+
+TEST_F(FirstStartWindow, AFailedSaveStaysOnItsPageWithEveryFieldAsTypedAndSaysWhy)
+{
+    f.answerBranches({{"Северный филиал", "42"}});
+    f.sql.answer(test::WizardFixture::userIdStatement("42"), {"UserID"}, {{SqlValue("7001")}});
+    passConnectionPage();
+    click("Next1");
+    type("ContentPath", QStringLiteral("/srv/content/internal"));
+    click("Next2");
+    click("Next3");
+    click("Next4");
+    type("ProfileName", QStringLiteral("Главный"));
+    // A folder where the settings file should be: the save cannot replace it.
+    std::filesystem::create_directory(f.folder / "Settings.ini");
+    f.dialogs.answerAlways(1);
+
+    click("SaveButton");
+
+    EXPECT_EQ(handedBack, 0);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->page(), 5);
+    EXPECT_EQ(child<QPushButton>("SaveButton").text(),
+              QStringLiteral("Сохранить настройки и начать работу с программой"));
+    EXPECT_TRUE(child<QPushButton>("SaveButton").isEnabled());
+    const QString reason = child<QLabel>("SaveResult").text();
+    EXPECT_TRUE(child<QLabel>("SaveResult").isVisible());
+    EXPECT_TRUE(reason.startsWith(QStringLiteral("Настройки не сохранены."))) << reason.toStdString();
+    EXPECT_TRUE(reason.contains(QStringLiteral("Settings.ini"))) << reason.toStdString();
+    EXPECT_TRUE(reason.contains(QStringLiteral("Is a directory"))) << reason.toStdString();
+    EXPECT_FALSE(f.dialogs.shown().empty()) << "the dialog says it too";
+    EXPECT_EQ(child<QLineEdit>("ProfileName").text(), QStringLiteral("Главный"));
+    EXPECT_EQ(child<QLineEdit>("ContentPath").text(), QStringLiteral("/srv/content/internal"));
+    EXPECT_EQ(child<QLineEdit>("Server").text(), QStringLiteral("branch-sql"));
+    EXPECT_EQ(child<QLineEdit>("Password").text(), QStringLiteral("secret"));
+
+    std::filesystem::remove(f.folder / "Settings.ini");
+    click("SaveButton");
+    EXPECT_EQ(handedBack, 1);
+    EXPECT_FALSE(child<QLabel>("SaveResult").isVisible());
+    EXPECT_EQ(f.keyValues("Settings.ini").at("ProfileDefault"), "Главный");
+}
+
+TEST_F(FirstStartWindow, PastedLineBreaksNeverReachTheFiles)
+{
+    f.answerBranches({{"Северный филиал", "42"}});
+    f.sql.answer(test::WizardFixture::userIdStatement("42"), {"UserID"}, {{SqlValue("7001")}});
+    auto paste = [this](const char* edit, const QString& text) {
+        QApplication::clipboard()->setText(text);
+        child<QLineEdit>(edit).selectAll();
+        child<QLineEdit>(edit).paste();
+    };
+    click("Next0");
+    paste("Server", QStringLiteral("branch-sql\r\n"));
+    paste("Login", QStringLiteral("sa"));
+    paste("Password", QStringLiteral("sec\r\nret\n"));
+    click("TestButton");
+    click("Next1");
+    click("Next2");
+    click("Next3");
+    click("Next4");
+    paste("ProfileName", QStringLiteral("Главный\r\nLevelAccess=RYTP"));
+    EXPECT_EQ(child<QLineEdit>("Password").text(), QStringLiteral("secret"));
+    click("SaveButton");
+
+    ASSERT_EQ(handedBack, 1);
+    EXPECT_EQ(f.keyValues("Settings.ini").at("ProfileDefault"), "ГлавныйLevelAccess=RYTP");
+    EXPECT_EQ(f.keyValues("Settings.ini").at("LevelAccess"), "0");
+    const auto profile = TextFile::readLines(f.folder / "Profiles/Profile_ГлавныйLevelAccess=RYTP.ini");
+    EXPECT_EQ(profile.size(), ConnectionProfile::EntryCount);
+    EXPECT_EQ(f.profile.value("ContingentF"), "Data Source=branch-sql;User ID=sa;Password=secret;");
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // What the start-up asks of the application: the windows of the stages, the window shown
 // at the end, and the hand-over to the updater.
 
+#include <string>
+#include <vector>
+
 #include "shell/core/StartupStages.h"
 
 namespace zt {
@@ -17,6 +20,8 @@ public:
     virtual void showFirstStart() = 0;
     // Asks the application to end once control returns to its event loop.
     virtual void quitApplication() = 0;
+    // Tells the user, in a dialog, why a step of the start-up failed.
+    virtual void reportFailure(const std::vector<std::string>& lines) = 0;
 };
 
 }  // namespace zt

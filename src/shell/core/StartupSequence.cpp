@@ -1,6 +1,7 @@
 #include "shell/core/StartupSequence.h"
 
 #include <exception>
+#include <system_error>
 
 #include "config/core/Settings.h"
 #include "config/core/SettingsFile.h"
@@ -40,9 +41,25 @@ StartupSequence::Outcome StartupSequence::activate()
     RunningFlag flag(running_);
     try {
         return run();
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         // Windows not created yet stay absent; the next activation retries from the failed stage.
+        actions_.reportFailure({FailureLine, error.what()});
         return Outcome::Failed;
+    }
+}
+
+// A stage whose window meets a file it cannot use (a file-system error names the file and
+// the reason) is reported and left out, so the program still starts; the windows every
+// other part relies on cannot be left out.
+void StartupSequence::createWindow(const StartupStage& stage)
+{
+    try {
+        actions_.createStageWindow(stage);
+    } catch (const std::system_error& error) {
+        if (stage.number == 1 || stage.number == 2 || stage.number == StartupStages::SettingsStage)
+            throw;
+        actions_.reportFailure({FailureLine, "Окно \"" + std::string(stage.caption) + "\": " + error.what(),
+                                SkippedLine});
     }
 }
 
@@ -73,7 +90,7 @@ void StartupSequence::runStages()
         if (stage.changesStatusLine())
             display_.setStatusLine(std::string(stage.statusLine));
         if (stage.createsWindow())
-            actions_.createStageWindow(stage);
+            createWindow(stage);
         // Without a settings file nothing after the settings window may be created: the
         // first-start wizard writes the file and the next activation starts here again.
         const bool holdBack = stage.number == StartupStages::SettingsStage && !settingsFileExists();

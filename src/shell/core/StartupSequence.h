@@ -22,12 +22,14 @@ public:
     static constexpr const char* UpdateMarker = "Update.now";
     static constexpr const char* Updater = "Updater";
     static constexpr const char* FinalStatusLine = "Инициализация...";
+    static constexpr const char* FailureLine = "Ошибка при запуске программы:";
+    static constexpr const char* SkippedLine = "Программа запущена без этого окна.";
 
     enum class Outcome {
         UpdaterStarted,   // the updater was started and the application asked to end
         MainWindowShown,
         FirstStartShown,  // no settings file yet: the wizard was shown
-        Failed,           // a step threw; the activation ended at that point
+        Failed,           // a step threw; the activation ended at that point, and said why
         Busy,             // called again while an activation was still running
     };
 
@@ -51,6 +53,7 @@ private:
     bool updatePending() const;
     bool settingsFileExists() const;
     void runStages();
+    void createWindow(const StartupStage& stage);
     void playStartSound();
 
     std::filesystem::path programFolder_;

@@ -22,6 +22,7 @@
 #include "config/core/PasswordChange.h"
 #include "config/core/SettingsService.h"
 #include "widgets/BackgroundJob.h"
+#include "widgets/SingleLineValidator.h"
 
 namespace zt {
 namespace {
@@ -76,6 +77,7 @@ TFFirstStart::TFFirstStart(AppContext& context, QWidget* parent)
     pages_->addWidget(buildSavePage());
     layout->addWidget(pages_, 1);
     pages_->setCurrentIndex(0);
+    SingleLineValidator::installOnEveryEdit(this);
     resize(640, 480);
 }
 
@@ -302,6 +304,10 @@ QWidget* TFFirstStart::buildSavePage()
         save_->setEnabled(FirstStartWizard::canSave(name.toStdString()));
     });
     layout->addWidget(save_, 0, Qt::AlignLeft);
+    saveResult_ = wrapped(QString(), page);
+    saveResult_->setObjectName(QStringLiteral("SaveResult"));
+    saveResult_->hide();
+    layout->addWidget(saveResult_);
     addNavigation(layout, 5);
     return page;
 }
@@ -369,13 +375,20 @@ void TFFirstStart::save()
     const std::string name = text(profileName_);
     if (!FirstStartWizard::canSave(name))
         return;
+    const QString caption = save_->text();
     save_->setText(QStringLiteral("Сохраняем..."));
     save_->setEnabled(false);
+    saveResult_->hide();
     wizard_->prepareSave(name, sounds_->isChecked());
-    BackgroundJob::run([this] { wizard_->writeFiles(); });
-    // Without a settings file the splash stops at the settings stage again and shows a
-    // fresh wizard; with one it finishes the start-up.
-    finish();
+    if (BackgroundJob::run([this] { return wizard_->writeFiles(); })) {
+        finish();
+        return;
+    }
+    // The user corrects what the message names and saves again: every field stays as typed.
+    save_->setText(caption);
+    save_->setEnabled(true);
+    saveResult_->setText(QStringLiteral("Настройки не сохранены. ") + qt(settings_->lastSaveError()));
+    saveResult_->show();
 }
 
 void TFFirstStart::finish()

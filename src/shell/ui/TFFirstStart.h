@@ -3,7 +3,8 @@
 // pages, one at a time: welcome, database connection with the branch test, content
 // folder, connection method and branch password, automation, and saving. It fills the
 // settings, the connection profile and the session, saves them and hands back to the
-// splash window, which finishes the start-up. Closing it ends the program.
+// splash window, which finishes the start-up; a save that fails keeps the wizard on its
+// last page with the reason. Closing it ends the program.
 
 #include <QWidget>
 #include <functional>
@@ -86,6 +87,7 @@ private:
     QLineEdit* profileName_ = nullptr;
     QCheckBox* sounds_ = nullptr;
     QPushButton* save_ = nullptr;
+    QLabel* saveResult_ = nullptr;
 };
 
 }  // namespace zt
