@@ -1,8 +1,12 @@
 #include "app/AppServices.h"
 
+#include <QMessageBox>
+#include <QStringList>
 #include <QtGlobal>
+#include <exception>
 
 #include "app/ShippedAssets.h"
+#include "platform/Dialogs.h"
 #include "shell/core/ProgramVersion.h"
 
 namespace zt {
@@ -16,6 +20,19 @@ AppServices::AppServices(const std::filesystem::path& programFolder)
     session_.programVersion = ProgramVersion;
     context_.http = &http_;
     installShippedAssets(programFolder);
+    // Reports, help pages and the donation page are opened by the desktop; when nothing
+    // there can open them, the user is told which address or file it was.
+    launcher_.setOnOpenFailed([this](const std::vector<std::string>& lines) {
+        try {
+            dialogs_.tell("Ошибка", DialogIcon::Error, lines);
+        } catch (const std::exception&) {
+            // No message dialog yet: a plain message box.
+            QStringList text;
+            for (const auto& line : lines)
+                text << QString::fromStdString(line);
+            QMessageBox::warning(nullptr, QStringLiteral("Ошибка"), text.join(QLatin1Char('\n')));
+        }
+    });
 }
 
 // Before any window exists, so the first skinned window finds the Default skin. A folder

@@ -23,6 +23,7 @@
 #include "dbservice/core/LocalBaseSchema.h"
 #include "dbservice/ui/TFLocalBase.h"
 #include "localbase/LocalBaseCreator.h"
+#include "platform/process/ProcessLauncher.h"
 #include "platform/sqlite/SqliteSqlClient.h"
 #include "shell/core/ProgramVersion.h"
 #include "shell/core/StartupStages.h"
@@ -81,11 +82,25 @@ protected:
         LocalBaseSchema(services.context(), pane, services.context().events).upgrade();
     }
     void start() { windows.FLogo->show(); }
+    // From now on every message dialog is answered with its left button; its text is kept.
+    void answerDialogs()
+    {
+        QObject::connect(&answerer, &QTimer::timeout, [this] {
+            if (windows.FDialog && windows.FDialog->isVisible()) {
+                dialogs << windows.FDialog->findChild<QPlainTextEdit*>(QStringLiteral("Message"))->toPlainText();
+                QTest::mouseClick(windows.FDialog->findChild<QAbstractButton*>(QStringLiteral("Button1")),
+                                  Qt::LeftButton);
+            }
+        });
+        answerer.start(10);
+    }
 
     test::TempFolder folder;
     AppServices services{folder.path()};
     bool quitRequested = false;
     Windows windows{services, [this] { quitRequested = true; }};
+    QStringList dialogs;
+    QTimer answerer;
 };
 
 TEST_F(StartupEndToEnd, WithSettingsEveryWindowIsCreatedAndTheMainWindowShown)
@@ -181,15 +196,7 @@ TEST_F(StartupEndToEnd, WithoutTheLocalBaseItsActionIsDisabled)
 {
     writeSettingsFile();
     std::filesystem::remove(folder / LocalBaseConnection::FileName);
-    QStringList dialogs;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        if (windows.FDialog && windows.FDialog->isVisible()) {
-            dialogs << windows.FDialog->findChild<QPlainTextEdit*>(QStringLiteral("Message"))->toPlainText();
-            QTest::mouseClick(windows.FDialog->findChild<QAbstractButton*>(QStringLiteral("Button1")), Qt::LeftButton);
-        }
-    });
-    answer.start(10);
+    answerDialogs();
 
     start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return windows.FMain && windows.FMain->isVisible(); }, WaitMs));
@@ -347,6 +354,43 @@ TEST_F(StartupEndToEnd, PendingUpdateStartsTheUpdaterAndCreatesNoStageWindow)
     EXPECT_EQ(windows.FMain, nullptr);
     EXPECT_TRUE(windowsOfClass("TFMain").empty());
     EXPECT_EQ(windowsOfClass("TFCalcUploadDC").size(), 1u);
+}
+
+// A profile name longer than a file name may be used to leave the splash hanging without
+// a word: the start-up now says which file and why, and the main window comes up.
+TEST_F(StartupEndToEnd, AProfileNameTooLongForAFileIsReportedAndTheStartUpFinishes)
+{
+    writeSettingsFile();
+    const std::string name(300, 'p');
+    folder.write("Settings.ini", "ProfileDefault=" + name + "\r\nSoundOn=0\r\nLevelAccess=RYTP\r\n");
+    answerDialogs();
+
+    start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windows.FMain && windows.FMain->isVisible(); }, WaitMs))
+        << dialogs.join(QStringLiteral("\n---\n")).toStdString();
+
+    ASSERT_EQ(dialogs.size(), 1) << dialogs.join(QStringLiteral("\n---\n")).toStdString();
+    EXPECT_TRUE(dialogs.front().contains(QString::fromStdString("Profile_" + name + ".ini"))) << dialogs.front().toStdString();
+    EXPECT_TRUE(dialogs.front().contains(QStringLiteral("File name too long"))) << dialogs.front().toStdString();
+    EXPECT_EQ(windowsOfClass("TFNews").size(), 1u) << "every stage ran";
+    EXPECT_EQ(services.context().session.operatingMode, "Локальная");
+}
+
+// The program's own wiring: an address that nothing on the machine can open ends in the
+// message dialog, which names it.
+TEST_F(StartupEndToEnd, AnAddressWithoutABrowserEndsInTheMessageDialog)
+{
+    writeSettingsFile();
+    start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windows.FMain && windows.FMain->isVisible(); }, WaitMs));
+    dynamic_cast<ProcessLauncher&>(services.context().launcher).setOpener((folder / "no-xdg-open").string());
+    answerDialogs();
+
+    EXPECT_FALSE(services.context().launcher.openDocument("https://help.zarvel.example/donate"));
+
+    ASSERT_EQ(dialogs.size(), 1);
+    EXPECT_TRUE(dialogs.front().contains(QStringLiteral("не найден браузер"))) << dialogs.front().toStdString();
+    EXPECT_TRUE(dialogs.front().contains(QStringLiteral("https://help.zarvel.example/donate")));
 }
 
 }  // namespace
