@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ConfigFixture.h"
+#include "support/AppFixture.h"
 #include "common/TextCodec.h"
 #include "common/TextFile.h"
 #include "config/core/SettingsFile.h"
@@ -14,7 +14,7 @@ namespace zt {
 namespace {
 
 namespace fs = std::filesystem;
-using test::ConfigFixture;
+using test::AppFixture;
 
 const std::string Central = "Provider=SQLOLEDB.1;Data Source=central;Initial Catalog=ZarvelToolKit";
 const std::string UserIdStatement = "Use ZarvelToolKit\r\nSelect UserID from Filial\r\nWhere FilialID = 12";
@@ -37,7 +37,7 @@ protected:
         return text;
     }
 
-    ConfigFixture f;
+    AppFixture f;
     test::RecordingLogSink pane;
     SettingsService service{f.context, pane};
 };
