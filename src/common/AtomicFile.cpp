@@ -22,7 +22,7 @@ namespace {
 void AtomicFile::write(const std::filesystem::path& path, std::string_view bytes, mode_t mode)
 {
     std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    TemporaryName::removeStale(folder);
+    TemporaryName::removeStaleOnce(folder);
     std::string pattern = TemporaryName::pattern(folder);
     int fd = mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0)

@@ -1,7 +1,8 @@
 #pragma once
 // Writing a file whole without ever leaving a half-written file under its name:
 // the bytes go to a temporary file in the same folder, which is then renamed. Temporary
-// files that earlier runs left behind in that folder are removed first (TemporaryName).
+// files that earlier runs left behind in that folder are removed at the first write there
+// (TemporaryName).
 
 #include <filesystem>
 #include <string_view>

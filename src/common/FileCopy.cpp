@@ -24,7 +24,7 @@ public:
     explicit TemporaryTarget(const std::filesystem::path& destination)
     {
         auto folder = destination.has_parent_path() ? destination.parent_path() : std::filesystem::path(".");
-        TemporaryName::removeStale(folder);
+        TemporaryName::removeStaleOnce(folder);
         name_ = TemporaryName::pattern(folder);
         fd_ = mkostemp(name_.data(), O_CLOEXEC);
         if (fd_ < 0)

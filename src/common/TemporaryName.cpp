@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <mutex>
+#include <set>
 #include <system_error>
 
 namespace zt {
@@ -84,6 +86,22 @@ void TemporaryName::removeStale(const std::filesystem::path& folder)
         if (!ignored && isStale(name, modified))
             std::filesystem::remove(it->path(), ignored);
     }
+}
+
+void TemporaryName::removeStaleOnce(const std::filesystem::path& folder)
+{
+    static std::mutex mutex;
+    static std::set<std::filesystem::path> cleaned;
+    std::error_code error;
+    auto key = std::filesystem::weakly_canonical(folder.empty() ? "." : folder, error);
+    if (error)
+        key = folder;
+    {
+        std::lock_guard lock(mutex);
+        if (!cleaned.insert(key).second)
+            return;
+    }
+    removeStale(folder);
 }
 
 }  // namespace zt

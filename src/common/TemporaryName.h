@@ -28,6 +28,10 @@ public:
 
     // Removes the stale temporary files of folder; a file that cannot be removed stays.
     static void removeStale(const std::filesystem::path& folder);
+    // removeStale at the first write into folder in this run only: files left behind by an
+    // earlier run are gone then, and a loop writing thousands of files into one folder
+    // does not read the folder again for each of them.
+    static void removeStaleOnce(const std::filesystem::path& folder);
 
     // The machine part of the names made here.
     static std::string machineTag();

@@ -306,6 +306,9 @@ QWidget* TFFirstStart::buildSavePage()
     layout->addWidget(save_, 0, Qt::AlignLeft);
     saveResult_ = wrapped(QString(), page);
     saveResult_->setObjectName(QStringLiteral("SaveResult"));
+    QPalette warning = saveResult_->palette();
+    warning.setColor(QPalette::WindowText, QColor(160, 0, 0));
+    saveResult_->setPalette(warning);
     saveResult_->hide();
     layout->addWidget(saveResult_);
     addNavigation(layout, 5);
