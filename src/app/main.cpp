@@ -1,12 +1,42 @@
 // Program entry: the application object, the program folder, the context with its
-// adapters, the splash window with the windows created at entry, and the event loop.
+// adapters, the splash window with the windows created at entry, the event loop, and the
+// end of the process as soon as the event loop ends.
 
 #include <QApplication>
+#include <QClipboard>
+#include <QThreadPool>
+#include <cstdio>
+#include <cstdlib>
 
 #include "app/AppServices.h"
 #include "app/ProgramFolder.h"
 #include "app/Windows.h"
 #include "shell/ui/TFLogo.h"
+
+namespace {
+
+// Everything of the run is on disk when the event loop ends: settings and profiles are
+// written when saved, the event log line by line, the local base in transactions, copies
+// and downloads renamed when complete, and work that was running when the main window
+// closed has finished. Taking the windows, the adapters and Qt apart one by one after that
+// only keeps the process alive once its window has gone, the longer the busier the machine,
+// so the process ends at once. Nothing may rely on a destructor running at exit.
+// One exception: text the program put on the clipboard outlives it only when Qt hands it to
+// the desktop's clipboard manager, which Qt does while taking itself apart.
+bool exitAtOnce()
+{
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    return !clipboard->ownsClipboard() && !clipboard->ownsSelection();
+}
+
+[[noreturn]] void endProcess(int status)
+{
+    QThreadPool::globalInstance()->waitForDone();  // jobs started without waiting for them
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
+}  // namespace
 
 int main(int argc, char* argv[])
 {
@@ -22,5 +52,8 @@ int main(int argc, char* argv[])
     zt::Windows windows(services);
     windows.createProgramEntryWindows();
     windows.FLogo->show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    if (exitAtOnce())
+        endProcess(status);
+    return status;
 }
