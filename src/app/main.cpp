@@ -4,9 +4,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMessageBox>
 #include <QThreadPool>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 
 #include "app/AppServices.h"
 #include "app/ProgramFolder.h"
@@ -46,7 +48,16 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     const auto folder = zt::ProgramFolder::locate();
-    zt::ProgramFolder::enter(folder);
+    try {
+        zt::ProgramFolder::enter(folder);
+    } catch (const std::exception& error) {
+        // Without its folder the program has no settings, skins or local base to start with.
+        QMessageBox::critical(nullptr, QStringLiteral("Ошибка"),
+                              QStringLiteral("Не удалось открыть папку программы ") +
+                                  QString::fromStdString(folder.string()) + QStringLiteral(":\n") +
+                                  QString::fromLocal8Bit(error.what()));
+        return 1;
+    }
 
     zt::AppServices services(folder);
     zt::Windows windows(services);
