@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -125,8 +126,10 @@ TEST(BranchKeysWindow, ShowsTheKeysOnShowingAndCopiesFromTheCurrentRow)
 
     QTableWidget& grid = window.grid();
     EXPECT_EQ(grid.horizontalHeaderItem(3)->text(), QStringLiteral("Ключ 2"));
+    // The design widths, widened where a caption needs more ("ID филиала" in bold does).
     EXPECT_EQ(grid.columnWidth(0), 200);
-    EXPECT_EQ(grid.columnWidth(1), 80);
+    EXPECT_GE(grid.columnWidth(1), 80);
+    EXPECT_GE(grid.columnWidth(1), grid.horizontalHeader()->sectionSizeHint(1));
     EXPECT_EQ(f.sql.recorded().at(0).connectionString.find("Provider=SQLOLEDB.1;"), 0u);
     EXPECT_NE(f.sql.recorded().at(0).connectionString.find("Data Source=branch;User ID=sa;"), std::string::npos);
     EXPECT_EQ(f.events.texts(), std::vector<std::string>{"Успешно получил ключи филиала"});
@@ -238,6 +241,26 @@ TEST_F(EventLogWindow, ListsTheEntriesOfTheChosenDaysInTheGridOrder)
     menuItem(window.copyMenu(), QStringLiteral("Скопировать весь лог в буфер обмена"))->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("В 2024-03-01 00:00:00 Вход в программу\n"
                                                                    "В 2024-03-15 23:59:59 Успешно изменил пароль\n"));
+}
+
+// A long entry stays on one line: its column widens and the grid scrolls sideways, so
+// neither the row nor the text is cut.
+TEST_F(EventLogWindow, ALongEntryWidensItsColumnInsteadOfWrapping)
+{
+    const std::string longText(40, 'x');
+    const std::string entry = "Не смог сформировать академический отчет для " + longText;
+    f.sql.answer(EventLogViewer::statement(day(2024, 3, 15), day(2024, 3, 15), "42"), {"Дата", "Событие", "Программа"},
+                 {{SqlValue("2024-03-15 10:00:00"), SqlValue(entry), SqlValue("Зарвел-ИК Beta ver. 1.0")}});
+
+    pressShow();
+
+    QTableWidget& grid = window.grid();
+    ASSERT_EQ(grid.rowCount(), 1);
+    EXPECT_FALSE(grid.wordWrap());
+    EXPECT_GT(grid.columnWidth(2), 550);
+    EXPECT_GE(grid.columnWidth(2), grid.fontMetrics().horizontalAdvance(QString::fromStdString(entry)));
+    EXPECT_GE(grid.columnWidth(0), 150) << "the design widths are the least";
+    EXPECT_GE(grid.columnWidth(1), 125);
 }
 
 TEST_F(EventLogWindow, AFailureIsReportedAndTheGridKeepsItsRows)

@@ -11,6 +11,7 @@
 #include "config/core/AppContext.h"
 #include "config/core/ConnectionStrings.h"
 #include "widgets/BackgroundJob.h"
+#include "widgets/GridColumns.h"
 
 namespace zt {
 namespace {
@@ -87,8 +88,7 @@ void TFKeyFilial::showTable(const SqlResult& table)
         for (std::size_t column = 0; column < table.rows[row].size(); ++column)
             grid_->setItem(static_cast<int>(row), static_cast<int>(column),
                            new QTableWidgetItem(qt(table.rows[row][column].text())));
-    for (std::size_t column = 0; column < KeyFilial::ColumnWidths.size(); ++column)
-        grid_->setColumnWidth(static_cast<int>(column), KeyFilial::ColumnWidths[column]);
+    GridColumns::fit(*grid_, KeyFilial::ColumnWidths);
     if (!table.rows.empty())
         grid_->selectRow(0);
 }

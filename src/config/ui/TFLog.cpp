@@ -10,11 +10,13 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <set>
+#include <vector>
 
 #include "config/core/AppContext.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "widgets/BackgroundJob.h"
+#include "widgets/GridColumns.h"
 #include "widgets/PictureButton.h"
 
 namespace zt {
@@ -66,6 +68,8 @@ TFLog::TFLog(AppContext& context, QWidget* parent)
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     grid_->verticalHeader()->setVisible(false);
+    // One line per entry; a long entry widens its column and the grid scrolls sideways.
+    grid_->setWordWrap(false);
     QStringList headers;
     for (int column = 0; column < 3; ++column) {
         headers << QString::fromUtf8(EventLogViewer::Columns[column].caption);
@@ -134,6 +138,10 @@ void TFLog::fillGrid(std::vector<EventLogEntry> entries)
         grid_->setItem(r, 1, new QTableWidgetItem(qt(entry.date)));
         grid_->setItem(r, 2, new QTableWidgetItem(qt(entry.text)));
     }
+    std::vector<int> widths;
+    for (const auto& column : EventLogViewer::Columns)
+        widths.push_back(column.width);
+    GridColumns::fit(*grid_, widths);
 }
 
 void TFLog::copySelected()

@@ -63,6 +63,9 @@ TFSettings::TFSettings(AppContext& context, QWidget* parent)
     header_ = new HeaderStrip(this);
     layout->addWidget(header_);
     tabs_ = new QTabWidget(this);
+    // Every tab caption in view: the window is at least as wide as the tab row.
+    tabs_->setUsesScrollButtons(false);
+    tabs_->setElideMode(Qt::ElideNone);
     log_ = new LogPane(this);
     service_ = std::make_unique<SettingsService>(context_, *log_);
 

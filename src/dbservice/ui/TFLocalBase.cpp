@@ -21,6 +21,7 @@
 #include "dbservice/ui/LocalBaseLogPane.h"
 #include "dbservice/ui/LocalUsersPage.h"
 #include "widgets/BackgroundJob.h"
+#include "widgets/GridColumns.h"
 #include "widgets/LogPane.h"
 #include "widgets/PictureButton.h"
 
@@ -246,6 +247,7 @@ void TFLocalBase::showServers(const SqlResult& servers)
         for (std::size_t column = 0; column < servers.rows[row].size(); ++column)
             grid_->setItem(static_cast<int>(row), static_cast<int>(column),
                            new QTableWidgetItem(text(servers.rows[row][column].text())));
+    GridColumns::fit(*grid_);
     if (!servers.rows.empty())
         grid_->setCurrentCell(0, 0);
 }

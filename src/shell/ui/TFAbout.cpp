@@ -64,6 +64,8 @@ TFAbout::TFAbout(AppContext& context, QWidget* parent)
     layout->addWidget(buildLinks());
     layout->addWidget(thanks);
     layout->addWidget(grid_, 1);
+    // While the list is hidden the texts keep their height and stand at the top.
+    layout->addStretch();
     auto* buttons = new QHBoxLayout;
     auto* close = new PictureButton(PictureButton::Kind::Ok, QStringLiteral("ОК"), this);
     close->setObjectName(QStringLiteral("CloseButton"));
