@@ -4,8 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "common/AtomicFile.h"
@@ -31,16 +29,39 @@ std::vector<std::string> TextFile::splitLines(const std::string& bytes, std::siz
     return lines;
 }
 
+namespace {
+
+// The whole file; a folder or any other read failure throws with the system's reason
+// (a stream would read a folder as an empty file).
+std::string readBytes(const std::filesystem::path& path)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        throw std::system_error(errno, std::generic_category(), "Cannot open " + path.string());
+    std::string bytes;
+    char block[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, block, sizeof block);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int error = errno;
+            close(fd);
+            throw std::system_error(error, std::generic_category(), "Cannot read " + path.string());
+        }
+        if (n == 0)
+            break;
+        bytes.append(block, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    return bytes;
+}
+
+}  // namespace
+
 std::vector<std::string> TextFile::readLines(const std::filesystem::path& path, std::size_t maxLines)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::system_error(errno ? errno : ENOENT, std::generic_category(), "Cannot open " + path.string());
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad())
-        throw std::system_error(errno ? errno : EIO, std::generic_category(), "Cannot read " + path.string());
-    std::vector<std::string> lines = splitLines(buffer.str(), maxLines);
+    std::vector<std::string> lines = splitLines(readBytes(path), maxLines);
     for (auto& line : lines)
         line = TextCodec::cp1251ToUtf8(line);
     return lines;

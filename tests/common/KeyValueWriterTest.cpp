@@ -51,6 +51,27 @@ TEST(KeyValueWriter, KeepsEveryValueWindows1251CanHold)
     EXPECT_EQ(KeyLookup::find(lines, "LevelAccess"), "1");
 }
 
+// A settings file that is a folder (or any file that cannot be read) is an error with the
+// reason, never an empty file whose keys all read as empty.
+TEST(TextFile, AFolderOrAMissingFileCannotBeReadAndSaysWhy)
+{
+    test::TempFolder folder;
+    std::filesystem::create_directory(folder / "Settings.ini");
+    struct Case {
+        std::string name;
+        std::string reason;
+    };
+    for (const Case& c : {Case{"Settings.ini", "Is a directory"}, Case{"Missing.ini", "No such file"}}) {
+        try {
+            TextFile::readLines(folder / c.name, 255);
+            ADD_FAILURE() << c.name << " was read";
+        } catch (const std::system_error& error) {
+            EXPECT_NE(std::string(error.what()).find((folder / c.name).string()), std::string::npos) << error.what();
+            EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos) << error.what();
+        }
+    }
+}
+
 TEST(TextCodec, FindsTheFirstCharacterWindows1251Lacks)
 {
     EXPECT_EQ(TextCodec::firstOutsideCp1251("Обычный текст € № ё"), std::nullopt);
