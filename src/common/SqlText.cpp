@@ -4,8 +4,21 @@
 
 namespace zt {
 
+namespace {
+
+// A NUL ends the statement text for the drivers (C strings), so a value holding one would cut
+// the statement inside its literal.
+void refuseNul(const std::string& value)
+{
+    if (value.find('\0') != std::string::npos)
+        throw SqlInputError("Значение содержит нулевой символ (код 0), его нельзя передать в SQL-запрос");
+}
+
+}  // namespace
+
 std::string SqlText::inLiteral(const std::string& value)
 {
+    refuseNul(value);
     std::string out;
     out.reserve(value.size() + 2);
     for (char c : value) {
@@ -20,6 +33,7 @@ std::string SqlText::literal(const std::string& value) { return "'" + inLiteral(
 
 std::string SqlText::likeBody(const std::string& value)
 {
+    refuseNul(value);
     std::string out;
     for (char c : value) {
         switch (c) {

@@ -8,7 +8,8 @@
 
 namespace zt {
 
-// A value that cannot be put into a statement (not a number, not a database name).
+// A value that cannot be put into a statement (not a number, not a database name, or a text
+// holding a NUL character).
 class SqlInputError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -16,7 +17,8 @@ public:
 
 class SqlText {
 public:
-    // 'value' with single quotes doubled: a complete text literal.
+    // 'value' with single quotes doubled: a complete text literal. The text helpers refuse a
+    // value with a NUL character (SqlInputError).
     static std::string literal(const std::string& value);
     // value with single quotes doubled, for a literal the statement opens and closes itself
     // (for example '<date> <time>' or '%<value>%').

@@ -29,18 +29,35 @@ TEST(SqlText, LikeBodyMatchesOnlyItself)
         EXPECT_EQ(SqlText::likeBody(c.in), c.out) << c.in;
 }
 
+TEST(SqlText, TextHelpersRefuseANulCharacter)
+{
+    using namespace std::string_literals;
+    for (const std::string& value : {"a\0b"s, "\0"s, "x'\0'; drop table Filial; --"s}) {
+        for (auto* helper : {&SqlText::literal, &SqlText::inLiteral, &SqlText::likeBody}) {
+            try {
+                helper(value);
+                ADD_FAILURE() << "a value with a NUL was accepted";
+            } catch (const SqlInputError& error) {
+                EXPECT_NE(std::string(error.what()).find("нулевой символ"), std::string::npos) << error.what();
+            }
+        }
+    }
+}
+
 TEST(SqlText, IntegerAcceptsOnlyNumbers)
 {
     EXPECT_EQ(SqlText::integer("42"), "42");
     EXPECT_EQ(SqlText::integer(" -7 "), "-7");
-    for (std::string bad : {"", "-", "1 or 1=1", "12a", "0x10", "1.5", "9999999999999999999"})
+    for (const std::string& bad : std::vector<std::string>{"", "-", "1 or 1=1", "12a", "0x10", "1.5",
+                                                          "9999999999999999999", std::string("1\0", 2)})
         EXPECT_THROW(SqlText::integer(bad), SqlInputError) << bad;
 }
 
 TEST(SqlText, DatabaseNameAcceptsOnlyPlainNames)
 {
     EXPECT_EQ(SqlText::databaseName("dbProgress_2"), "dbProgress_2");
-    for (std::string bad : {"", "db]; drop", "a b", "db.dbo", "база"})
+    for (const std::string& bad :
+         std::vector<std::string>{"", "db]; drop", "a b", "db.dbo", "база", std::string("db\0x", 4)})
         EXPECT_THROW(SqlText::databaseName(bad), SqlInputError) << bad;
 }
 
