@@ -127,6 +127,28 @@ TEST_F(SqliteSqlClientTest, OpenReturnsTheFirstStatementWithColumns)
     EXPECT_EQ(result.rowsAffected, 1);
 }
 
+// SQLite reads a statement text only up to a NUL: a text holding one is refused whole, and
+// what follows the last statement (blanks, comments, nothing) ends the run. A hang here
+// fails through the test's time-out.
+TEST_F(SqliteSqlClientTest, TextWithANulIsRefusedWholeAndTailsEndTheRun)
+{
+    using namespace std::string_literals;
+    for (const std::string& text : {"INSERT INTO Marks VALUES (1, 'a', 1);\0INSERT INTO Marks VALUES (2, 'b', 2)"s,
+                                    "INSERT INTO Marks VALUES (1, 'a', 1);\0"s, "\0"s,
+                                    "INSERT INTO Marks VALUES (1, 'a\0b', 1)"s}) {
+        const std::string message = errorOf([&] { client_.execute(database_.string(), text); });
+        EXPECT_NE(message.find("NUL character"), std::string::npos) << message;
+    }
+    EXPECT_TRUE(rowsOf("SELECT * FROM Marks").empty()) << "nothing of a refused text runs";
+
+    for (const std::string& tail : {""s, " \r\n\t "s, " -- the end"s, "\r\n/* the end */"s, ";;"s}) {
+        EXPECT_EQ(client_.execute(database_.string(), "INSERT INTO Marks VALUES (3, 'c', 3);" + tail), 1) << tail;
+        EXPECT_EQ(client_.open(database_.string(), "SELECT 5 AS Five" + tail).rows, (std::vector<SqlRow>{{SqlValue("5")}}))
+            << tail;
+    }
+    EXPECT_EQ(client_.execute(database_.string(), ""), -1);
+}
+
 TEST_F(SqliteSqlClientTest, SyntaxErrorTextReachesTheCaller)
 {
     std::string message = errorOf([&] { client_.open(database_.string(), "SELEC Id FROM Marks"); });

@@ -149,8 +149,13 @@ SqlResult SqliteConnection::run(const std::string& text)
     return runText(text);
 }
 
+// SQLite stops reading a statement text at a NUL, so the part after one would be skipped
+// silently (or, with nothing before it, never consumed): such a text is refused whole.
 SqlResult SqliteConnection::runText(const std::string& text)
 {
+    if (const auto nul = text.find('\0'); nul != std::string::npos)
+        throw SqlError("The statement text contains a NUL character at byte " + std::to_string(nul) +
+                       "; nothing of it was run");
     SqlResult result;
     bool captured = false;
     const char* next = text.c_str();
@@ -158,11 +163,15 @@ SqlResult SqliteConnection::runText(const std::string& text)
     while (next < end) {
         throwIfInterrupted();
         sqlite3_stmt* prepared = nullptr;
-        int code = sqlite3_prepare_v2(db_, next, static_cast<int>(end - next), &prepared, &next);
+        const char* start = next;
+        int code = sqlite3_prepare_v2(db_, start, static_cast<int>(end - start), &prepared, &next);
         if (code != SQLITE_OK)
             fail(code);
-        if (!prepared)
+        if (!prepared) {
+            if (next <= start)
+                break;  // SQLite found nothing more it could read
             continue;  // only blanks or a comment remained
+        }
         StatementHandle statement(prepared);
         bool captureRows = !captured && sqlite3_column_count(prepared) > 0;
         runStatement(prepared, result, captureRows);
