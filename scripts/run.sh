@@ -59,4 +59,8 @@ echo "run.sh: starting the program on $home"
 
 status=0
 ZARVEL_HOME="$home" "$build/src/app/zarvel" || status=$?
+
+# Statements the demo answers do not cover: the stand-in marks each one in its log.
+unanswered=$(grep -a -c '^!!! UNANSWERED batch ' "$home/tds-standin.log" 2> /dev/null || true)
+echo "run.sh: statements without a scripted answer: ${unanswered:-0} (lines \"!!! UNANSWERED\" in $home/tds-standin.log)"
 exit "$status"

@@ -20,7 +20,7 @@ BatchLog::~BatchLog()
         std::fclose(file_);
 }
 
-void BatchLog::batch(int connection, std::string_view database, std::string_view text)
+int BatchLog::batch(int connection, std::string_view database, std::string_view text)
 {
     std::lock_guard lock(mutex_);
     const std::string header = "=== batch " + std::to_string(++batches_) + " connection " + std::to_string(connection) +
@@ -32,6 +32,20 @@ void BatchLog::batch(int connection, std::string_view database, std::string_view
         std::fwrite(header.data(), 1, header.size(), out);
         std::fwrite(text.data(), 1, text.size(), out);
         std::fputc('\n', out);
+        std::fflush(out);
+    }
+    return batches_;
+}
+
+void BatchLog::unanswered(int connection, int number)
+{
+    std::lock_guard lock(mutex_);
+    const std::string line =
+        "!!! UNANSWERED batch " + std::to_string(number) + " connection " + std::to_string(connection) + "\n";
+    for (std::FILE* out : {stderr, file_}) {
+        if (out == nullptr)
+            continue;
+        std::fwrite(line.data(), 1, line.size(), out);
         std::fflush(out);
     }
 }

@@ -3,6 +3,8 @@
 // read back. One entry per batch:
 //   === batch <n> connection <c> database <db> length <bytes> ===\n<text>\n
 // where <bytes> is the UTF-8 length of <text>, so texts with any content can be read back.
+// A batch no script rule answered is followed by a line of its own that scripts can count:
+//   !!! UNANSWERED batch <n> connection <c>\n
 
 #include <cstdio>
 #include <filesystem>
@@ -19,7 +21,10 @@ public:
     BatchLog(const BatchLog&) = delete;
     BatchLog& operator=(const BatchLog&) = delete;
 
-    void batch(int connection, std::string_view database, std::string_view text);
+    // Returns the batch's number.
+    int batch(int connection, std::string_view database, std::string_view text);
+    // Marks batch `number` as one the script had no answer for.
+    void unanswered(int connection, int number);
     // Connection events and faults: stderr only.
     void event(int connection, std::string_view text);
 

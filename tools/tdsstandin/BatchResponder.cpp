@@ -75,6 +75,7 @@ BatchReply BatchResponder::respond(const std::string& text, std::string& databas
         // A batch of use clauses only needs no script.
     } else {
         writeError(out, {kUnscriptedError, 16, 1, unscriptedMessage(statement, database)});
+        reply.answered = false;
     }
     out.finish();
     reply.tokens = out.take();

@@ -15,6 +15,8 @@ struct BatchReply {
     std::vector<std::uint8_t> tokens;
     // How long to wait (watching for a cancel) before sending the tokens.
     std::chrono::milliseconds delay{0};
+    // False when no rule matched and the client got the "No scripted answer" error.
+    bool answered = true;
 };
 
 class BatchResponder {

@@ -22,10 +22,12 @@ std::uint16_t portFrom(std::string_view text)
 const char* CommandLine::usage()
 {
     return "usage: tds-standin --port N [--host 127.0.0.1] --script FILE_OR_DIR [--script ...] [--log FILE]\n"
-           "                   [--watch-stdin]\n"
+           "                   [--watch-stdin] [--user NAME --password TEXT]\n"
            "  --port 0 picks a free port; the chosen one is printed as \"listening on 127.0.0.1:PORT\".\n"
            "  A --script folder adds its *.json files in name order; the first matching rule answers.\n"
-           "  --watch-stdin stops the server when standard input is closed.\n";
+           "  --watch-stdin stops the server when standard input is closed.\n"
+           "  --user and --password: the only login accepted (UTF-8); others get error 18456.\n"
+           "  A batch no rule answers is logged with a line \"!!! UNANSWERED batch N connection C\".\n";
 }
 
 CommandLine CommandLine::parse(int argc, char** argv)
@@ -50,6 +52,10 @@ CommandLine CommandLine::parse(int argc, char** argv)
             line.scripts.emplace_back(value);
         } else if (option == "--log") {
             line.logFile = value;
+        } else if (option == "--user") {
+            line.user = value;
+        } else if (option == "--password") {
+            line.password = value;
         } else {
             throw std::invalid_argument("unknown option " + std::string(option));
         }
@@ -58,6 +64,8 @@ CommandLine CommandLine::parse(int argc, char** argv)
         throw std::invalid_argument("--port is required (0 picks a free port)");
     if (line.scripts.empty())
         throw std::invalid_argument("at least one --script is required");
+    if (line.user.empty() && !line.password.empty())
+        throw std::invalid_argument("--password needs --user");
     return line;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // tds-standin --port N [--host 127.0.0.1] --script a.json [--script dir ...] [--log file] [--watch-stdin]
+//             [--user NAME --password TEXT]
 
 #include <cstdint>
 #include <filesystem>
@@ -16,6 +17,9 @@ struct CommandLine {
     // Stop when standard input reaches its end: a test that starts the stand-in with a pipe
     // takes it down even when the test itself is killed.
     bool watchStdin = false;
+    // When given, every other login is refused (error 18456).
+    std::string user;
+    std::string password;
 
     // Throws std::invalid_argument with a message for the user.
     static CommandLine parse(int argc, char** argv);

@@ -18,8 +18,9 @@ std::uint16_t spidFor(int id)
 
 }  // namespace
 
-Connection::Connection(int socket, int id, const sqlscript::Script& script, BatchLog& log)
-    : id_(id), script_(script), log_(log), reader_(socket), writer_(socket, spidFor(id))
+Connection::Connection(int socket, int id, const sqlscript::Script& script, BatchLog& log,
+                       const ExpectedLogin& expectedLogin)
+    : id_(id), script_(script), log_(log), expectedLogin_(expectedLogin), reader_(socket), writer_(socket, spidFor(id))
 {
 }
 
@@ -97,20 +98,27 @@ void Connection::login(const Message& message)
         writer_.send(packet::kReply, loginRefusedReply(request));
         throw ProtocolError("unsupported TDS version");
     }
+    if (!expectedLogin_.accepts(request)) {
+        log_.event(id_, "login of '" + request.userName + "' refused: not the expected user name and password");
+        writer_.send(packet::kReply, loginFailedReply(request));
+        throw ProtocolError("login failed");
+    }
     if (!request.database.empty())
         database_ = request.database;
     writer_.setPacketSize(request.packetSize == 0 ? packet::kDefaultSize : request.packetSize);
     writer_.send(packet::kReply, loginAcceptedReply(request, database_, writer_.packetSize()));
     state_ = State::LoggedIn;
     log_.event(id_, "login of '" + request.userName + "' from " + request.hostName + " (" + request.appName +
-                        "), database " + database_);
+                        "), database " + database_ + (expectedLogin_.userName.empty() ? "" : ", password checked"));
 }
 
 void Connection::batch(const Message& message)
 {
     const std::string text = sqlBatchText(message.payload);
-    log_.batch(id_, database_, text);
+    const int number = log_.batch(id_, database_, text);
     const auto reply = BatchResponder(script_).respond(text, database_);
+    if (!reply.answered)
+        log_.unanswered(id_, number);
     if (reply.delay.count() > 0 && !waitOutDelay(reply.delay))
         return;
     writer_.send(packet::kReply, reply.tokens);

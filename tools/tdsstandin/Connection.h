@@ -5,6 +5,7 @@
 #include <string>
 
 #include "BatchLog.h"
+#include "Login7.h"
 #include "PacketReader.h"
 #include "PacketWriter.h"
 #include "sqlscript/Script.h"
@@ -13,7 +14,7 @@ namespace zt::tdsstandin {
 
 class Connection {
 public:
-    Connection(int socket, int id, const sqlscript::Script& script, BatchLog& log);
+    Connection(int socket, int id, const sqlscript::Script& script, BatchLog& log, const ExpectedLogin& expectedLogin);
 
     // Serves the client; returns when it has gone. Never throws.
     void run();
@@ -33,6 +34,7 @@ private:
     int id_;
     const sqlscript::Script& script_;
     BatchLog& log_;
+    const ExpectedLogin& expectedLogin_;
     PacketReader reader_;
     PacketWriter writer_;
     State state_ = State::New;

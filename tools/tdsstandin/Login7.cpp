@@ -14,6 +14,7 @@ namespace {
 // Offsets of the (offset, length) pairs in the fixed part of LOGIN7.
 constexpr std::size_t kHostNameField = 36;
 constexpr std::size_t kUserNameField = 40;
+constexpr std::size_t kPasswordField = 44;
 constexpr std::size_t kAppNameField = 48;
 constexpr std::size_t kDatabaseField = 68;
 constexpr std::size_t kFixedPartMinimum = kDatabaseField + 4;
@@ -26,6 +27,23 @@ std::string textField(std::span<const std::uint8_t> payload, std::size_t field)
     if (offset + 2 * units > payload.size())
         throw ProtocolError("LOGIN7 field at " + std::to_string(field) + " lies outside the message");
     return utf16leToUtf8(payload.subspan(offset, 2 * units));
+}
+
+// The client swaps the nibbles of every password byte and XORs it with 0xA5.
+std::string passwordField(std::span<const std::uint8_t> payload)
+{
+    ByteReader reader(payload.subspan(kPasswordField, 4));
+    const std::size_t offset = reader.u16le();
+    const std::size_t units = reader.u16le();
+    if (offset + 2 * units > payload.size())
+        throw ProtocolError("LOGIN7 password lies outside the message");
+    std::vector<std::uint8_t> plain(payload.begin() + static_cast<long>(offset),
+                                    payload.begin() + static_cast<long>(offset + 2 * units));
+    for (auto& byte : plain) {
+        byte ^= 0xA5;
+        byte = static_cast<std::uint8_t>((byte << 4) | (byte >> 4));
+    }
+    return utf16leToUtf8(plain);
 }
 
 std::string versionText(std::uint32_t version)
@@ -53,6 +71,7 @@ LoginRequest LoginRequest::parse(std::span<const std::uint8_t> payload)
     request.packetSize = reader.u32le();
     request.hostName = textField(payload, kHostNameField);
     request.userName = textField(payload, kUserNameField);
+    request.password = passwordField(payload);
     request.appName = textField(payload, kAppNameField);
     request.database = textField(payload, kDatabaseField);
     return request;
@@ -67,6 +86,20 @@ std::vector<std::uint8_t> loginAcceptedReply(const LoginRequest& request, const 
     out.loginAck(request.tdsVersion, "tds-standin");
     out.envChange(envchange::kPacketSize, std::to_string(packetSize), std::to_string(packetSize));
     out.done(done::kFinal, 0, 0);
+    out.finish();
+    return out.take();
+}
+
+bool ExpectedLogin::accepts(const LoginRequest& request) const
+{
+    return userName.empty() || (request.userName == userName && request.password == password);
+}
+
+std::vector<std::uint8_t> loginFailedReply(const LoginRequest& request)
+{
+    TokenWriter out;
+    out.error(18456, 1, 14, "Login failed for user '" + request.userName + "'.");
+    out.done(done::kError, 0, 0);
     out.finish();
     return out.take();
 }

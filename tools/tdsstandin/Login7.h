@@ -19,6 +19,7 @@ struct LoginRequest {
     std::uint32_t packetSize = 0;
     std::string hostName;
     std::string userName;
+    std::string password;  // de-obfuscated
     std::string appName;
     std::string database;  // empty when the client named none
 
@@ -28,9 +29,20 @@ struct LoginRequest {
     static LoginRequest parse(std::span<const std::uint8_t> payload);
 };
 
+// The login the stand-in accepts; an empty user name accepts every login.
+struct ExpectedLogin {
+    std::string userName;
+    std::string password;
+
+    bool accepts(const LoginRequest& request) const;
+};
+
 // ENVCHANGE database + INFO 5701, LOGINACK, ENVCHANGE packet size, DONE.
 std::vector<std::uint8_t> loginAcceptedReply(const LoginRequest& request, const std::string& database,
                                              std::size_t packetSize);
+
+// ERROR 18456 "Login failed for user '<name>'." and a DONE(ERROR).
+std::vector<std::uint8_t> loginFailedReply(const LoginRequest& request);
 
 // An ERROR and a DONE(ERROR) telling the client its protocol version is not served.
 std::vector<std::uint8_t> loginRefusedReply(const LoginRequest& request);

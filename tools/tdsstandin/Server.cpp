@@ -112,7 +112,7 @@ void Server::accept()
     auto finished = std::make_shared<std::atomic<bool>>(false);
     std::lock_guard lock(clientsMutex_);
     clients_.push_back({socket, std::thread([this, socket, id, finished] {
-                            Connection(socket, id, script_, log_).run();
+                            Connection(socket, id, script_, log_, expectedLogin_).run();
                             ::shutdown(socket, SHUT_RDWR);
                             finished->store(true);
                         }),

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "BatchLog.h"
+#include "Login7.h"
 #include "sqlscript/Script.h"
 
 namespace zt::tdsstandin {
@@ -24,6 +25,9 @@ public:
     // Binds host:port (a 127.x.x.x address; port 0 picks a free one) and returns the port.
     // Throws std::runtime_error.
     std::uint16_t listen(const std::string& host, std::uint16_t port);
+
+    // Refuse every login but this one (the default accepts any).
+    void expectLogin(ExpectedLogin login) { expectedLogin_ = std::move(login); }
 
     // Accepts clients until stop(); then ends every connection and waits for its thread.
     void run();
@@ -44,6 +48,7 @@ private:
 
     const sqlscript::Script& script_;
     BatchLog& log_;
+    ExpectedLogin expectedLogin_;
     int listener_ = -1;
     int wakeRead_ = -1;
     int wakeWrite_ = -1;

@@ -11,6 +11,7 @@
 #include <spawn.h>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -191,7 +192,9 @@ std::string StandinProcess::adoConnectionString(const std::string& database) con
 
 std::vector<LoggedBatch> StandinProcess::batches() const
 {
-    // Entry: "=== batch <n> connection <c> database <db> length <bytes> ===\n<text>\n"
+    // Entry: "=== batch <n> connection <c> database <db> length <bytes> ===\n<text>\n", and
+    // "!!! UNANSWERED batch <n> connection <c>\n" after a batch no rule answered.
+    constexpr const char* kUnansweredMarker = "!!! UNANSWERED batch ";
     const std::string log = readFile(folder_ / "batches.log");
     std::vector<LoggedBatch> result;
     std::size_t pos = 0;
@@ -201,6 +204,14 @@ std::vector<LoggedBatch> StandinProcess::batches() const
             break;
         // The database name may hold blanks, so it is what stands between its two neighbours.
         const std::string header = log.substr(pos, lineEnd - pos);
+        if (header.starts_with(kUnansweredMarker)) {
+            // Batches are numbered from 1 in log order; another connection's batch may come between.
+            const std::size_t number = std::stoul(header.substr(std::string_view(kUnansweredMarker).size()));
+            if (number >= 1 && number <= result.size())
+                result[number - 1].unanswered = true;
+            pos = lineEnd + 1;
+            continue;
+        }
         const auto connectionAt = header.find(" connection ");
         const auto databaseAt = header.find(" database ");
         const auto lengthAt = header.rfind(" length ");

@@ -17,6 +17,7 @@ struct LoggedBatch {
     int connection = 0;
     std::string database;  // the connection's database when the batch arrived
     std::string text;      // as received, line ends included
+    bool unanswered = false;  // no script rule answered it
 };
 
 class StandinProcess {

@@ -88,6 +88,7 @@ int main(int argc, char** argv)
             script.addPath(path);
         BatchLog log(line.logFile);
         Server server(script, log);
+        server.expectLogin({line.user, line.password});
         const std::uint16_t port = server.listen(line.host, line.port);
         std::fprintf(stderr, "tds-standin: %zu scripted answers\n", script.rules().size());
         const std::string host = line.host == "localhost" ? "127.0.0.1" : line.host;
