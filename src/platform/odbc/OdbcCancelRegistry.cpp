@@ -4,25 +4,27 @@
 
 namespace zt::odbc {
 
-void OdbcCancelRegistry::add(RunningStatement& statement)
+void OdbcCancelRegistry::add(const std::shared_ptr<OdbcCall>& call)
 {
     std::lock_guard lock(mutex_);
-    running_.push_back(&statement);
+    running_.push_back(call);
 }
 
-void OdbcCancelRegistry::remove(RunningStatement& statement)
+void OdbcCancelRegistry::remove(const std::shared_ptr<OdbcCall>& call)
 {
     std::lock_guard lock(mutex_);
-    running_.erase(std::remove(running_.begin(), running_.end(), &statement), running_.end());
+    running_.erase(std::remove(running_.begin(), running_.end(), call), running_.end());
 }
 
 void OdbcCancelRegistry::cancelAll()
 {
-    std::lock_guard lock(mutex_);
-    for (RunningStatement* statement : running_) {
-        statement->cancelRequested = true;
-        SQLCancel(statement->handle);
+    std::vector<std::shared_ptr<OdbcCall>> running;
+    {
+        std::lock_guard lock(mutex_);
+        running = running_;
     }
+    for (const auto& call : running)
+        call->requestCancel();
 }
 
 }  // namespace zt::odbc

@@ -1,31 +1,42 @@
 #pragma once
-// The statements a client is running right now, so that cancel() from another thread can
-// reach them. A statement stays registered until just before its handle is freed, and
-// unregistering waits for a cancel in progress, so SQLCancel never sees a freed handle.
+// The calls a client is running right now, so that cancel() from another thread reaches
+// them. A call is registered while its caller waits for it.
 
-#include <sql.h>
+#include "platform/odbc/OdbcCall.h"
 
-#include <atomic>
+#include <memory>
 #include <mutex>
 #include <vector>
 
 namespace zt::odbc {
 
-struct RunningStatement {
-    SQLHSTMT handle = SQL_NULL_HSTMT;
-    std::atomic<bool> cancelRequested{false};
-};
-
 class OdbcCancelRegistry {
 public:
-    void add(RunningStatement& statement);
-    void remove(RunningStatement& statement);
-    // Marks every running statement as cancelled and asks its driver to stop it.
+    void add(const std::shared_ptr<OdbcCall>& call);
+    void remove(const std::shared_ptr<OdbcCall>& call);
+    // Asks every running call to stop. Holds no lock while the driver is asked.
     void cancelAll();
 
 private:
     std::mutex mutex_;
-    std::vector<RunningStatement*> running_;
+    std::vector<std::shared_ptr<OdbcCall>> running_;
+};
+
+// Registration for the lifetime of the object.
+class RegisteredCall {
+public:
+    RegisteredCall(OdbcCancelRegistry& registry, std::shared_ptr<OdbcCall> call)
+        : registry_(registry), call_(std::move(call))
+    {
+        registry_.add(call_);
+    }
+    ~RegisteredCall() { registry_.remove(call_); }
+    RegisteredCall(const RegisteredCall&) = delete;
+    RegisteredCall& operator=(const RegisteredCall&) = delete;
+
+private:
+    OdbcCancelRegistry& registry_;
+    std::shared_ptr<OdbcCall> call_;
 };
 
 }  // namespace zt::odbc

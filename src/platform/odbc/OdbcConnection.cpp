@@ -2,14 +2,17 @@
 
 #include "platform/SqlClient.h"
 #include "platform/odbc/OdbcDiagnostics.h"
+#include "platform/odbc/OdbcWideText.h"
 
 #include <sqlext.h>
 
 namespace zt::odbc {
 
-OdbcConnection::OdbcConnection(SQLHENV environment, std::string odbcConnectionString,
+static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the wide ODBC calls take UTF-16");
+
+OdbcConnection::OdbcConnection(std::shared_ptr<OdbcHandle> environment, std::string odbcConnectionString,
                                std::chrono::seconds loginTimeout)
-    : environment_(environment), odbcConnectionString_(std::move(odbcConnectionString)), loginTimeout_(loginTimeout)
+    : environment_(std::move(environment)), odbcConnectionString_(std::move(odbcConnectionString)), loginTimeout_(loginTimeout)
 {
 }
 
@@ -47,17 +50,20 @@ bool OdbcConnection::isOpenAndAlive() const
 void OdbcConnection::open()
 {
     SQLHDBC handle = SQL_NULL_HDBC;
-    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, environment_, &handle)))
-        throw SqlError(OdbcDiagnostics::read(SQL_HANDLE_ENV, environment_)
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, environment_->get(), &handle)))
+        throw SqlError(OdbcDiagnostics::read(SQL_HANDLE_ENV, environment_->get())
                            .message("The ODBC driver manager could not allocate a connection"));
     connection_ = OdbcHandle(SQL_HANDLE_DBC, handle);
 
     auto seconds = static_cast<SQLULEN>(loginTimeout_.count());
     SQLSetConnectAttr(handle, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(seconds), SQL_IS_UINTEGER);
 
-    auto* text = reinterpret_cast<SQLCHAR*>(odbcConnectionString_.data());
-    SQLRETURN rc = SQLDriverConnect(handle, nullptr, text, SQL_NTS,
-                                    nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+    // The wide call: the narrow one hands the text to the driver in its client character set,
+    // which does not cover the login fields, so a Cyrillic user name, password or database
+    // would reach the server mangled.
+    std::u16string text = utf8ToUtf16(odbcConnectionString_, "connection string");
+    SQLRETURN rc = SQLDriverConnectW(handle, nullptr, reinterpret_cast<SQLWCHAR*>(text.data()),
+                                     static_cast<SQLSMALLINT>(text.size()), nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
     if (!SQL_SUCCEEDED(rc)) {
         std::string message = OdbcDiagnostics::read(SQL_HANDLE_DBC, handle).message("Cannot connect to the server");
         connection_.reset();

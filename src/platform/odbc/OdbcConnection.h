@@ -1,29 +1,30 @@
 #pragma once
 // One ODBC connection for one connection string, opened on first use and kept open.
-// Internal to the ODBC adapter; the owner serialises its use through mutex().
+// Internal to the ODBC adapter; one call at a time uses it (the pool hands it out).
 
 #include "platform/odbc/OdbcHandle.h"
 
 #include <sql.h>
 
 #include <chrono>
-#include <mutex>
+#include <memory>
 #include <string>
 
 namespace zt::odbc {
 
 class OdbcConnection {
 public:
-    OdbcConnection(SQLHENV environment, std::string odbcConnectionString, std::chrono::seconds loginTimeout);
+    OdbcConnection(std::shared_ptr<OdbcHandle> environment, std::string odbcConnectionString,
+                   std::chrono::seconds loginTimeout);
     ~OdbcConnection();
     OdbcConnection(const OdbcConnection&) = delete;
     OdbcConnection& operator=(const OdbcConnection&) = delete;
 
-    std::mutex& mutex() { return mutex_; }
-
-    // Connects when closed or when the driver already knows the link is dead; returns true
-    // when it connected now. Throws SqlError with the driver's text when the login fails.
+    // Connects when closed or when the driver already knows the link is dead (nothing has
+    // been sent on it then); returns true when it connected now. Throws SqlError with the
+    // driver's text when the login fails.
     bool ensureOpen();
+    bool isOpen() const { return connected_; }
     void close();
     SQLHDBC handle() const { return connection_.get(); }
 
@@ -31,12 +32,11 @@ private:
     bool isOpenAndAlive() const;
     void open();
 
-    SQLHENV environment_;
+    std::shared_ptr<OdbcHandle> environment_;  // shared: a connection may outlive its client
     std::string odbcConnectionString_;  // holds the password: never put it into a message
     std::chrono::seconds loginTimeout_;
     OdbcHandle connection_;
     bool connected_ = false;
-    std::mutex mutex_;
 };
 
 }  // namespace zt::odbc

@@ -1,6 +1,7 @@
 #pragma once
-// Raised inside the ODBC adapter when the link to the server turned out to be gone, so the
-// client can reconnect once. Callers of the port only ever see it as a SqlError.
+// Raised inside the ODBC adapter when the link to the server turned out to be gone. The
+// client reconnects and tries again only when the statement had not been sent yet; callers
+// of the port only ever see it as a SqlError.
 
 #include "platform/SqlClient.h"
 
@@ -8,16 +9,16 @@ namespace zt::odbc {
 
 class OdbcConnectionLost : public SqlError {
 public:
-    // beforeAnyResult: the failure came from sending the statement, before any result
-    // arrived — the case in which a stale pooled connection is retried on a new one.
-    OdbcConnectionLost(const std::string& message, bool beforeAnyResult)
-        : SqlError(message), beforeAnyResult_(beforeAnyResult)
+    // statementSent: the statement may have reached the server (its sending had begun), so
+    // it may have run even though no answer came back.
+    OdbcConnectionLost(const std::string& message, bool statementSent)
+        : SqlError(message), statementSent_(statementSent)
     {
     }
-    bool beforeAnyResult() const { return beforeAnyResult_; }
+    bool statementSent() const { return statementSent_; }
 
 private:
-    bool beforeAnyResult_;
+    bool statementSent_;
 };
 
 }  // namespace zt::odbc

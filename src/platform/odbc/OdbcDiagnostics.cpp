@@ -1,5 +1,7 @@
 #include "platform/odbc/OdbcDiagnostics.h"
 
+#include "platform/odbc/OdbcWideText.h"
+
 #include <sqlext.h>
 
 #include <algorithm>
@@ -9,21 +11,27 @@ namespace zt::odbc {
 
 namespace {
 
-std::string readMessage(SQLSMALLINT handleType, SQLHANDLE handle, SQLSMALLINT record, SQLCHAR* state,
+// Lengths are in UTF-16 units.
+std::string readMessage(SQLSMALLINT handleType, SQLHANDLE handle, SQLSMALLINT record, std::string& state,
                         SQLRETURN& rc)
 {
-    std::string text(512, '\0');
+    std::u16string text(512, u'\0');
+    std::array<char16_t, 6> wideState{};
     SQLINTEGER nativeError = 0;
     SQLSMALLINT length = 0;
-    rc = SQLGetDiagRec(handleType, handle, record, state, &nativeError, reinterpret_cast<SQLCHAR*>(text.data()),
-                       static_cast<SQLSMALLINT>(text.size()), &length);
+    auto read = [&] {
+        return SQLGetDiagRecW(handleType, handle, record, reinterpret_cast<SQLWCHAR*>(wideState.data()), &nativeError,
+                              reinterpret_cast<SQLWCHAR*>(text.data()), static_cast<SQLSMALLINT>(text.size()),
+                              &length);
+    };
+    rc = read();
     if (rc == SQL_SUCCESS_WITH_INFO && length >= static_cast<SQLSMALLINT>(text.size())) {
-        text.assign(static_cast<std::size_t>(length) + 1, '\0');
-        rc = SQLGetDiagRec(handleType, handle, record, state, &nativeError, reinterpret_cast<SQLCHAR*>(text.data()),
-                           static_cast<SQLSMALLINT>(text.size()), &length);
+        text.assign(static_cast<std::size_t>(length) + 1, u'\0');
+        rc = read();
     }
     text.resize(std::min(text.size(), static_cast<std::size_t>(std::max<SQLSMALLINT>(length, 0))));
-    return text;
+    state = utf16ToUtf8(std::u16string_view(wideState.data(), 5));
+    return utf16ToUtf8(text);
 }
 
 bool isInformation(const OdbcDiagnostic& record)
@@ -39,12 +47,12 @@ OdbcDiagnostics OdbcDiagnostics::read(SQLSMALLINT handleType, SQLHANDLE handle)
     if (handle == SQL_NULL_HANDLE)
         return diagnostics;
     for (SQLSMALLINT record = 1;; ++record) {
-        std::array<SQLCHAR, 6> state{};
+        std::string state;
         SQLRETURN rc = SQL_SUCCESS;
-        std::string text = readMessage(handleType, handle, record, state.data(), rc);
+        std::string text = readMessage(handleType, handle, record, state, rc);
         if (!SQL_SUCCEEDED(rc))
             break;
-        diagnostics.records_.push_back({reinterpret_cast<const char*>(state.data()), withoutComponentTags(text)});
+        diagnostics.records_.push_back({state.c_str(), withoutComponentTags(text)});
     }
     return diagnostics;
 }

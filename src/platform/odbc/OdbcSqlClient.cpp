@@ -1,8 +1,9 @@
 #include "platform/odbc/OdbcSqlClient.h"
 
-#include "platform/odbc/AdoConnectionString.h"
+#include "platform/odbc/OdbcCall.h"
 #include "platform/odbc/OdbcCancelRegistry.h"
 #include "platform/odbc/OdbcConnection.h"
+#include "platform/odbc/OdbcConnectionPool.h"
 #include "platform/odbc/OdbcConnectionLost.h"
 #include "platform/odbc/OdbcDiagnostics.h"
 #include "platform/odbc/OdbcHandle.h"
@@ -11,11 +12,13 @@
 #include <sql.h>
 #include <sqlext.h>
 
-#include <map>
-#include <mutex>
+#include <memory>
+#include <optional>
+#include <utility>
 
 namespace zt {
 
+using odbc::OdbcCall;
 using odbc::OdbcConnection;
 using odbc::OdbcStatement;
 
@@ -63,6 +66,14 @@ private:
 
 }  // namespace
 
+// What a lost connection means for the caller once the statement had been sent.
+std::string lostAfterSending(const std::string& driverText)
+{
+    return "The connection to the server was lost after the statement was sent; it was not sent again, so it "
+           "may or may not have taken effect (" +
+           driverText + ")";
+}
+
 class OdbcSqlClient::Impl {
 public:
     explicit Impl(OdbcSqlClientOptions options) : options_(std::move(options))
@@ -70,76 +81,91 @@ public:
         SQLHENV handle = SQL_NULL_HENV;
         if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &handle)))
             throw SqlError("The ODBC driver manager could not be initialised");
-        environment_ = odbc::OdbcHandle(SQL_HANDLE_ENV, handle);
+        auto environment = std::make_shared<odbc::OdbcHandle>(SQL_HANDLE_ENV, handle);
         SQLSetEnvAttr(handle, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+        pool_ = std::make_shared<odbc::OdbcConnectionPool>(std::move(environment), options_.driver,
+                                                           options_.loginTimeout);
     }
 
-    ~Impl()
-    {
-        connections_.clear();  // before the environment they were allocated in
-    }
-
-    // Runs the statement on the connection for the string and hands it to work, which
-    // reads the results. Reconnects once when a kept connection turned out to be dead.
+private:
+    // Runs work with a connection of its own for the string, on a driver thread (see
+    // OdbcCall), and gives the connection back for reuse only when the caller still waited.
     template <typename Work>
-    auto run(const std::string& connectionString, const std::string& text, const SqlOptions& options, Work work)
+    auto onDriverThread(const std::string& connectionString, Work work)
     {
-        OdbcConnection& connection = connectionFor(connectionString);
-        std::lock_guard lock(connection.mutex());
-        for (int attempt = 1;; ++attempt) {
-            bool justOpened = connection.ensureOpen();
-            try {
-                OdbcStatement statement(connection.handle(), cancelRegistry_, options.timeout);
-                statement.execute(text);
-                return work(statement);
-            } catch (const odbc::OdbcConnectionLost& lost) {
-                connection.close();
-                if (justOpened || !lost.beforeAnyResult() || attempt > 1)
-                    throw SqlError(lost.what());
-            }
-        }
+        using Result = decltype(work(std::declval<OdbcConnection&>(), std::declval<OdbcCall&>()));
+        std::shared_ptr<OdbcConnection> connection = pool_->take(connectionString);
+        auto call = std::make_shared<OdbcCall>();
+        auto result = std::make_shared<std::optional<Result>>();
+        odbc::RegisteredCall registered(cancelRegistry_, call);
+        OdbcCall::run(
+            call, [connection, call, result, work] { *result = work(*connection, *call); },
+            [pool = pool_, connectionString, connection](bool abandoned) {
+                if (abandoned)
+                    connection->close();
+                else
+                    pool->giveBack(connectionString, connection);
+            },
+            options_.cancelGrace);
+        return std::move(**result);
     }
 
+public:
+    // Runs the statement and hands it to read, which reads the results. The statement is sent
+    // at most once: a connection is reopened and the statement tried again only when the
+    // connection failed before anything was sent on it.
+    template <typename Read>
+    auto run(const std::string& connectionString, const std::string& text, const SqlOptions& options, Read read)
+    {
+        return onDriverThread(connectionString, [text, options, read](OdbcConnection& connection, OdbcCall& call) {
+            for (int attempt = 1;; ++attempt) {
+                const bool fresh = connection.ensureOpen();
+                call.throwIfCancelled();
+                try {
+                    OdbcStatement statement(connection.handle(), call, options.timeout);
+                    statement.execute(text);
+                    return read(statement);
+                } catch (const odbc::OdbcConnectionLost& lost) {
+                    connection.close();
+                    if (lost.statementSent())
+                        throw SqlError(lostAfterSending(lost.what()));
+                    if (fresh || attempt > 1)
+                        throw SqlError(lost.what());
+                }
+            }
+        });
+    }
+
+    // A transaction is never tried again: a link lost inside it takes the statements sent
+    // before with the server's rollback.
     void runInTransaction(const std::string& connectionString, const std::vector<std::string>& texts,
                           const SqlOptions& options)
     {
-        OdbcConnection& connection = connectionFor(connectionString);
-        std::lock_guard lock(connection.mutex());
-        connection.ensureOpen();
-        try {
-            ManualCommit transaction(connection.handle());
-            for (const auto& text : texts) {
-                OdbcStatement statement(connection.handle(), cancelRegistry_, options.timeout);
-                statement.execute(text);
-                statement.lastRowCount();
+        onDriverThread(connectionString, [texts, options](OdbcConnection& connection, OdbcCall& call) {
+            connection.ensureOpen();
+            call.throwIfCancelled();
+            try {
+                ManualCommit transaction(connection.handle());
+                for (const auto& text : texts) {
+                    OdbcStatement statement(connection.handle(), call, options.timeout);
+                    statement.execute(text);
+                    statement.lastRowCount();
+                }
+                transaction.commit();
+            } catch (const odbc::OdbcConnectionLost& lost) {
+                connection.close();
+                throw SqlError(lostAfterSending(lost.what()));
             }
-            transaction.commit();
-        } catch (const odbc::OdbcConnectionLost& lost) {
-            connection.close();
-            throw SqlError(lost.what());
-        }
+            return true;
+        });
     }
 
     void cancel() { cancelRegistry_.cancelAll(); }
 
 private:
-    OdbcConnection& connectionFor(const std::string& connectionString)
-    {
-        std::lock_guard lock(connectionsMutex_);
-        auto found = connections_.find(connectionString);
-        if (found != connections_.end())
-            return *found->second;
-        std::string odbcString = AdoConnectionString(connectionString).toOdbc(options_.driver);
-        auto connection = std::make_unique<OdbcConnection>(environment_.get(), std::move(odbcString),
-                                                           options_.loginTimeout);
-        return *connections_.emplace(connectionString, std::move(connection)).first->second;
-    }
-
     OdbcSqlClientOptions options_;
-    odbc::OdbcHandle environment_;
+    std::shared_ptr<odbc::OdbcConnectionPool> pool_;
     odbc::OdbcCancelRegistry cancelRegistry_;
-    std::mutex connectionsMutex_;
-    std::map<std::string, std::unique_ptr<OdbcConnection>> connections_;
 };
 
 OdbcSqlClient::OdbcSqlClient(OdbcSqlClientOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}

@@ -2,13 +2,17 @@
 // SqlClient for the branch and central SQL Servers through unixODBC and the FreeTDS driver.
 // Takes the program's ADO connection strings and translates them (see AdoConnectionString).
 //
-// Connections: one per distinct connection string, opened on first use and kept open. A
-// connection whose link turns out to be dead is reopened once, when sending a statement on
-// it fails before any result arrived.
+// Statements: each call runs on a driver thread of its own while the calling thread waits,
+// and is sent to the server at most once. A kept connection the driver already knows to be
+// dead is reopened before sending; once the sending has begun, a lost connection is an error
+// and the statement is never sent again (it may have run).
 //
-// Threads: any thread may call. Calls with different connection strings run in parallel;
-// calls with the same connection string take turns on its connection (a TDS connection
-// runs one statement at a time). cancel() stops every statement this client is running.
+// Connections: kept open for reuse per connection string. A call takes an idle one or opens
+// a new one, so calls never wait for each other, also with the same connection string.
+//
+// Cancel: cancel() asks the driver to stop every running statement. When the server does
+// not answer the cancel within cancelGrace, the caller gets SqlCancelled at once and the
+// connection is closed as soon as the driver lets go of it; it is never used again.
 
 #include "platform/SqlClient.h"
 
@@ -22,6 +26,8 @@ namespace zt {
 struct OdbcSqlClientOptions {
     std::chrono::seconds loginTimeout{10};
     std::string driver = "FreeTDS";  // name registered in odbcinst.ini
+    // How long a cancelled statement may take to stop before its caller is let go.
+    std::chrono::milliseconds cancelGrace{3000};
 };
 
 class OdbcSqlClient final : public SqlClient {

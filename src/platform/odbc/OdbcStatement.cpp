@@ -3,10 +3,11 @@
 #include "platform/odbc/OdbcConnectionLost.h"
 #include "platform/odbc/OdbcDiagnostics.h"
 #include "platform/odbc/OdbcValueText.h"
+#include "platform/odbc/OdbcWideText.h"
 
 #include <sqlext.h>
 
-#include <cstring>
+#include <string_view>
 
 namespace zt::odbc {
 
@@ -16,37 +17,37 @@ constexpr std::size_t textPieceSize = 16 * 1024;
 
 }  // namespace
 
-OdbcStatement::OdbcStatement(SQLHDBC connection, OdbcCancelRegistry& registry, std::chrono::seconds timeout)
-    : connection_(connection), registry_(registry)
+OdbcStatement::OdbcStatement(SQLHDBC connection, OdbcCall& call, std::chrono::seconds timeout)
+    : connection_(connection), call_(call)
 {
     SQLHSTMT handle = SQL_NULL_HSTMT;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, connection, &handle))) {
         auto diagnostics = OdbcDiagnostics::read(SQL_HANDLE_DBC, connection);
         std::string message = diagnostics.message("Cannot start a statement on the connection");
         if (diagnostics.isConnectionLost())
-            throw OdbcConnectionLost(message, true);
+            throw OdbcConnectionLost(message, false);
         throw SqlError(message);
     }
     statement_ = OdbcHandle(SQL_HANDLE_STMT, handle);
     auto seconds = static_cast<SQLULEN>(timeout.count() > 0 ? timeout.count() : 0);
     SQLSetStmtAttr(handle, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(seconds), SQL_IS_UINTEGER);
-    running_.handle = handle;
-    registry_.add(running_);
+    call_.attach(handle);
 }
 
 OdbcStatement::~OdbcStatement()
 {
-    registry_.remove(running_);
+    call_.detach();
     statement_.reset();
 }
 
 void OdbcStatement::execute(const std::string& text)
 {
     throwIfCancelRequested();
-    auto* sql = reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.data()));
-    executeResult_ = SQLExecDirect(statement_.get(), sql, static_cast<SQLINTEGER>(text.size()));
+    std::u16string wide = utf8ToUtf16(text, "statement text");
+    executeResult_ = SQLExecDirectW(statement_.get(), reinterpret_cast<SQLWCHAR*>(wide.data()),
+                                    static_cast<SQLINTEGER>(wide.size()));
     if (executeResult_ == SQL_ERROR || executeResult_ == SQL_INVALID_HANDLE)
-        fail(true);
+        fail();
     if (executeResult_ == SQL_NEED_DATA || executeResult_ == SQL_STILL_EXECUTING)
         throw SqlError("The driver asked for data the statement does not supply");
 }
@@ -106,23 +107,23 @@ std::vector<OdbcStatement::Column> OdbcStatement::describeColumns(SQLSMALLINT co
     std::vector<Column> columns(static_cast<std::size_t>(count));
     for (SQLUSMALLINT index = 1; index <= static_cast<SQLUSMALLINT>(count); ++index) {
         Column& column = columns[index - 1U];
-        std::string name(256, '\0');
-        SQLSMALLINT nameLength = 0;
+        std::u16string name(256, u'\0');
+        SQLSMALLINT nameLength = 0;  // UTF-16 units
         SQLULEN size = 0;
         SQLSMALLINT digits = 0;
         SQLSMALLINT nullable = 0;
         auto describe = [&] {
-            check(SQLDescribeCol(statement_.get(), index, reinterpret_cast<SQLCHAR*>(name.data()),
-                                 static_cast<SQLSMALLINT>(name.size()), &nameLength, &column.type, &size, &digits,
-                                 &nullable));
+            check(SQLDescribeColW(statement_.get(), index, reinterpret_cast<SQLWCHAR*>(name.data()),
+                                  static_cast<SQLSMALLINT>(name.size()), &nameLength, &column.type, &size, &digits,
+                                  &nullable));
         };
         describe();
         if (nameLength >= static_cast<SQLSMALLINT>(name.size())) {
-            name.assign(static_cast<std::size_t>(nameLength) + 1, '\0');
+            name.assign(static_cast<std::size_t>(nameLength) + 1, u'\0');
             describe();
         }
         name.resize(static_cast<std::size_t>(std::max<SQLSMALLINT>(nameLength, 0)));
-        column.name = std::move(name);
+        column.name = utf16ToUtf8(name);
     }
     return columns;
 }
@@ -187,47 +188,50 @@ bool OdbcStatement::readFixed(SQLUSMALLINT index, SQLSMALLINT cType, Value& valu
     return indicator != SQL_NULL_DATA;
 }
 
-// Long texts arrive in pieces: every piece but the last fills the buffer (less its
-// terminating NUL) and reports truncation.
+// Text arrives as UTF-16, long texts in pieces: every piece but the last fills the buffer
+// (less its terminating NUL) and reports truncation. Indicators count bytes.
 SqlValue OdbcStatement::readText(SQLUSMALLINT index)
 {
     if (textBuffer_.empty())
         textBuffer_.resize(textPieceSize);
-    const auto room = static_cast<SQLLEN>(textBuffer_.size() - 1);
-    std::string text;
+    const auto room = static_cast<SQLLEN>((textBuffer_.size() - 1) * sizeof(char16_t));
+    std::u16string text;
     for (;;) {
         SQLLEN indicator = 0;
-        SQLRETURN rc = SQLGetData(statement_.get(), index, SQL_C_CHAR, textBuffer_.data(),
-                                  static_cast<SQLLEN>(textBuffer_.size()), &indicator);
+        SQLRETURN rc = SQLGetData(statement_.get(), index, SQL_C_WCHAR, textBuffer_.data(),
+                                  static_cast<SQLLEN>(textBuffer_.size() * sizeof(char16_t)), &indicator);
         if (rc == SQL_NO_DATA)
             break;
         check(rc);
         if (indicator == SQL_NULL_DATA)
             return SqlValue::null();
         if (indicator == SQL_NO_TOTAL || indicator > room) {
-            text.append(textBuffer_.data(), ::strnlen(textBuffer_.data(), static_cast<std::size_t>(room)));
+            const std::u16string_view piece(textBuffer_.data(), textBuffer_.size() - 1);
+            text.append(piece.substr(0, piece.find(u'\0')));
             continue;
         }
-        text.append(textBuffer_.data(), static_cast<std::size_t>(indicator));
+        text.append(textBuffer_.data(), static_cast<std::size_t>(indicator) / sizeof(char16_t));
         break;
     }
-    return SqlValue(std::move(text));
+    return SqlValue(utf16ToUtf8(text));
 }
 
 void OdbcStatement::check(SQLRETURN rc)
 {
     if (rc == SQL_ERROR || rc == SQL_INVALID_HANDLE)
-        fail(false);
+        fail();
 }
 
-void OdbcStatement::fail(bool beforeAnyResult)
+// Every failure from SQLExecDirect on counts as "sent": part of the batch may have reached
+// the server, and from outside there is no telling whether it ran.
+void OdbcStatement::fail()
 {
     auto diagnostics = OdbcDiagnostics::read(SQL_HANDLE_STMT, statement_.get());
-    if (running_.cancelRequested || diagnostics.isCancellation())
+    if (call_.cancelRequested() || diagnostics.isCancellation())
         throw SqlCancelled(diagnostics.message("The statement was cancelled"));
     std::string message = diagnostics.message("The statement failed without a message from the driver");
     if (diagnostics.isConnectionLost() || connectionIsDead())
-        throw OdbcConnectionLost(message, beforeAnyResult);
+        throw OdbcConnectionLost(message, true);
     throw SqlError(message);
 }
 
@@ -242,8 +246,7 @@ bool OdbcStatement::connectionIsDead() const
 
 void OdbcStatement::throwIfCancelRequested() const
 {
-    if (running_.cancelRequested)
-        throw SqlCancelled("The statement was cancelled");
+    call_.throwIfCancelled();
 }
 
 }  // namespace zt::odbc

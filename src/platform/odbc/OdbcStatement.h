@@ -3,7 +3,7 @@
 // rows as text. Internal to the ODBC adapter.
 
 #include "platform/SqlClient.h"
-#include "platform/odbc/OdbcCancelRegistry.h"
+#include "platform/odbc/OdbcCall.h"
 #include "platform/odbc/OdbcHandle.h"
 
 #include <sql.h>
@@ -17,13 +17,15 @@ namespace zt::odbc {
 
 class OdbcStatement {
 public:
-    // Registers the statement for cancel() until it is destroyed.
-    OdbcStatement(SQLHDBC connection, OdbcCancelRegistry& registry, std::chrono::seconds timeout);
+    // Attaches the statement to the call, for its cancel, until it is destroyed. Throws
+    // OdbcConnectionLost (not sent) when the connection cannot start a statement.
+    OdbcStatement(SQLHDBC connection, OdbcCall& call, std::chrono::seconds timeout);
     ~OdbcStatement();
     OdbcStatement(const OdbcStatement&) = delete;
     OdbcStatement& operator=(const OdbcStatement&) = delete;
 
-    // Sends the text. Errors: SqlCancelled (time-out, cancel), OdbcConnectionLost, SqlError.
+    // Sends the text. Errors: SqlCancelled (time-out, cancel), OdbcConnectionLost (sent),
+    // SqlError.
     void execute(const std::string& text);
 
     // The first result that has columns, with every row; results without columns before it
@@ -49,17 +51,16 @@ private:
     bool readFixed(SQLUSMALLINT index, SQLSMALLINT cType, Value& value);
 
     void check(SQLRETURN rc);
-    [[noreturn]] void fail(bool beforeAnyResult);
+    [[noreturn]] void fail();
     bool connectionIsDead() const;
     void throwIfCancelRequested() const;
 
     SQLHDBC connection_;
-    OdbcCancelRegistry& registry_;
+    OdbcCall& call_;
     OdbcHandle statement_;
-    RunningStatement running_;
     SQLRETURN executeResult_ = SQL_SUCCESS;
     std::int64_t lastRowCount_ = -1;
-    std::vector<char> textBuffer_;
+    std::vector<char16_t> textBuffer_;
 };
 
 }  // namespace zt::odbc
