@@ -160,6 +160,8 @@ TEST_P(OdbcStatementTest, AnswersAsScripted)
     EXPECT_EQ(result.rows, c.rows);
     EXPECT_EQ(sql.execute(connection(c.database), c.statement), c.rowCount);
     EXPECT_EQ(standin_->batchTexts().back(), c.statement) << "the text reaches the server unchanged";
+    EXPECT_EQ(standin_->batches().back().unanswered, c.error.starts_with("No scripted answer"))
+        << "the stand-in's log marks exactly the statements it had no answer for";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, OdbcStatementTest, testing::ValuesIn(statementCases()),

@@ -75,6 +75,7 @@ struct FaultProxy::State {
     Drop drop = Drop::Idle;
     AfterDrop dropThen = AfterDrop::Cut;
     int dropLink = -1;
+    int repliesToPass = 0;  // before the one dropped
 
     int closeRequested = 0;
     int closeDone = 0;
@@ -171,7 +172,10 @@ void readServer(State& state, Link& link)
             closeLink(link, FaultProxy::Close::Reset);
         return;
     }
-    if (state.drop == Drop::AwaitReply && state.dropLink == link.id) {
+    if (state.drop == Drop::AwaitReply && state.dropLink == link.id && state.repliesToPass > 0) {
+        --state.repliesToPass;
+        state.drop = Drop::Armed;  // this reply passes; the rest of it arrives while armed
+    } else if (state.drop == Drop::AwaitReply && state.dropLink == link.id) {
         state.fire();
         if (state.dropThen == FaultProxy::AfterDrop::Cut) {
             state.drop = Drop::Idle;
@@ -413,12 +417,18 @@ void FaultProxy::cutAfter(std::size_t bytesToClient, Close how)
 
 void FaultProxy::dropNextReply(AfterDrop then)
 {
+    dropReplyAfter(0, then);
+}
+
+void FaultProxy::dropReplyAfter(int repliesPassed, AfterDrop then)
+{
     {
         std::lock_guard lock(state_->mutex);
         state_->disarm();
         state_->stallToServer = state_->stallToClient = false;
         state_->drop = Drop::Armed;
         state_->dropThen = then;
+        state_->repliesToPass = repliesPassed;
     }
     wake();
 }

@@ -24,6 +24,8 @@
 //                       (the client sees the connection end without an answer);
 //                       AfterDrop::Keep keeps it open and goes on discarding server bytes
 //                       until the client sends again (the client sees silence).
+//   dropReplyAfter(k, then)  the same, but k replies pass first (for the third step of a
+//                       conversation, such as the commit after a begin and a statement).
 //   cutAfter(n, how)    forward n more bytes toward the client, then close that connection
 //                       (for "the download broke off after n bytes").
 //   cut()               close both sides of every open connection now (FIN).
@@ -70,6 +72,7 @@ public:
     void stall(Direction direction = Direction::Both);
     void stallAfter(std::size_t bytesToClient);
     void dropNextReply(AfterDrop then = AfterDrop::Cut);
+    void dropReplyAfter(int repliesPassed, AfterDrop then = AfterDrop::Cut);
     void cutAfter(std::size_t bytesToClient, Close how = Close::Cut);
     void cut();
     void reset();

@@ -274,6 +274,18 @@ TEST_F(FaultProxyTest, DroppedReplyThenKeepIsSilenceUntilTheClientSpeaksAgain)
     EXPECT_EQ(proxy_.faultsFired(), 1);
 }
 
+TEST_F(FaultProxyTest, DropReplyAfterLetsTheFirstRepliesPass)
+{
+    proxy_.dropReplyAfter(2);
+    roundTrip(client_, "one");
+    roundTrip(client_, std::string(100000, '2'));
+    sendAll(client_, "three");
+    ASSERT_TRUE(proxy_.waitForFault(kArrives));
+    const Received got = receive(client_, 5, kArrives);
+    EXPECT_EQ(got.bytes, "");
+    EXPECT_TRUE(got.ended);
+}
+
 TEST_F(FaultProxyTest, DropAffectsOnlyTheConnectionThatSentNext)
 {
     const int other = connectClient();

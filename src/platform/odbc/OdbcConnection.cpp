@@ -40,11 +40,14 @@ void OdbcConnection::close()
 
 bool OdbcConnection::isOpenAndAlive() const
 {
-    if (!connected_)
-        return false;
+    return connected_ && !driverKnowsDead(connection_.get());
+}
+
+bool OdbcConnection::driverKnowsDead(SQLHDBC connection)
+{
     SQLUINTEGER dead = SQL_CD_FALSE;
-    SQLRETURN rc = SQLGetConnectAttr(connection_.get(), SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr);
-    return !SQL_SUCCEEDED(rc) || dead != SQL_CD_TRUE;
+    return SQL_SUCCEEDED(SQLGetConnectAttr(connection, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) &&
+           dead == SQL_CD_TRUE;
 }
 
 void OdbcConnection::open()

@@ -28,6 +28,10 @@ public:
     void close();
     SQLHDBC handle() const { return connection_.get(); }
 
+    // The driver has marked the link as gone (FreeTDS does so only once a read or write on it
+    // failed; it does not look at the socket).
+    static bool driverKnowsDead(SQLHDBC connection);
+
 private:
     bool isOpenAndAlive() const;
     void open();

@@ -51,12 +51,18 @@ public:
     ManualCommit(const ManualCommit&) = delete;
     ManualCommit& operator=(const ManualCommit&) = delete;
 
+    // A commit whose answer was lost may have taken effect: that is said, not "not committed".
     void commit()
     {
-        if (!SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, connection_, SQL_COMMIT)))
-            throw SqlError(odbc::OdbcDiagnostics::read(SQL_HANDLE_DBC, connection_)
-                               .message("The server did not commit the transaction"));
-        committed_ = true;
+        if (SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, connection_, SQL_COMMIT))) {
+            committed_ = true;
+            return;
+        }
+        const auto diagnostics = odbc::OdbcDiagnostics::read(SQL_HANDLE_DBC, connection_);
+        const std::string message = diagnostics.message("The server did not commit the transaction");
+        if (diagnostics.isConnectionLost() || OdbcConnection::driverKnowsDead(connection_))
+            throw odbc::OdbcConnectionLost(message, true);
+        throw SqlError(message);
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "platform/odbc/OdbcStatement.h"
 
+#include "platform/odbc/OdbcConnection.h"
 #include "platform/odbc/OdbcConnectionLost.h"
 #include "platform/odbc/OdbcDiagnostics.h"
 #include "platform/odbc/OdbcValueText.h"
@@ -222,6 +223,8 @@ void OdbcStatement::check(SQLRETURN rc)
         fail();
 }
 
+// FreeTDS reports the first failure on a link the server closed as "Unknown error" (HY000)
+// and only then marks the connection dead, hence the second look.
 // Every failure from SQLExecDirect on counts as "sent": part of the batch may have reached
 // the server, and from outside there is no telling whether it ran.
 void OdbcStatement::fail()
@@ -230,18 +233,9 @@ void OdbcStatement::fail()
     if (call_.cancelRequested() || diagnostics.isCancellation())
         throw SqlCancelled(diagnostics.message("The statement was cancelled"));
     std::string message = diagnostics.message("The statement failed without a message from the driver");
-    if (diagnostics.isConnectionLost() || connectionIsDead())
+    if (diagnostics.isConnectionLost() || OdbcConnection::driverKnowsDead(connection_))
         throw OdbcConnectionLost(message, true);
     throw SqlError(message);
-}
-
-// FreeTDS reports the first failure on a link the server closed as "Unknown error"
-// (HY000) and only then marks the connection dead.
-bool OdbcStatement::connectionIsDead() const
-{
-    SQLUINTEGER dead = SQL_CD_FALSE;
-    return SQL_SUCCEEDED(SQLGetConnectAttr(connection_, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) &&
-           dead == SQL_CD_TRUE;
 }
 
 void OdbcStatement::throwIfCancelRequested() const

@@ -52,7 +52,6 @@ private:
 
     void check(SQLRETURN rc);
     [[noreturn]] void fail();
-    bool connectionIsDead() const;
     void throwIfCancelRequested() const;
 
     SQLHDBC connection_;
