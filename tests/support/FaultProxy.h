@@ -2,7 +2,8 @@
 // A TCP proxy for network fault tests. It listens on 127.0.0.1 on a free port, forwards every
 // connection it accepts to one target address, and injects faults that the test switches at
 // run time. It knows no protocol: a "reply" is whatever the server sends after the client
-// last sent something.
+// last sent something (so counting replies suits request-reply protocols, where a request is
+// sent whole before its answer starts).
 //
 //   FaultProxy proxy(serverPort);      // the client connects to 127.0.0.1:proxy.port()
 //   ... a first request passes ...

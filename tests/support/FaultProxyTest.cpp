@@ -278,7 +278,7 @@ TEST_F(FaultProxyTest, DropReplyAfterLetsTheFirstRepliesPass)
 {
     proxy_.dropReplyAfter(2);
     roundTrip(client_, "one");
-    roundTrip(client_, std::string(100000, '2'));
+    roundTrip(client_, "two");
     sendAll(client_, "three");
     ASSERT_TRUE(proxy_.waitForFault(kArrives));
     const Received got = receive(client_, 5, kArrives);
