@@ -20,13 +20,15 @@ TEST(ProgramWindows, EveryTextFitsItsControl)
     DemoProgram program;
     program.start();
     int views = 0;
-    WindowTour::visit(program.allWindows(), [&](QWidget& window, const QString& view) {
+    const auto check = [&](QWidget& window, const QString& view) {
         ++views;
         const QStringList found = WindowFit::check(window);
         EXPECT_TRUE(found.isEmpty()) << view.toStdString() << ":\n  " << found.join(QStringLiteral("\n  ")).toStdString();
-    }, DemoProgram::stage);
-    // The program's windows, the splash, main window and the wizard among them, and the
-    // tabs of the settings window.
+    };
+    program.setOnDialog([&](QWidget& dialog) { check(dialog, QStringLiteral("TFDialog")); });
+    WindowTour::visit(program.allWindows(), check, [&](QWidget& window) { program.stage(window); });
+    // The program's windows, the splash, main window, message dialog and wizard among them,
+    // and the tabs of the settings window.
     EXPECT_GE(views, 50);
 }
 

@@ -11,6 +11,8 @@
 
 #include "app/AppServices.h"
 #include "app/Windows.h"
+#include "config/core/AppContext.h"
+#include "platform/Dialogs.h"
 #include "shell/ui/MainSignInBox.h"
 #include "shell/ui/TFDialog.h"
 #include "shell/ui/TFFirstStart.h"
@@ -58,6 +60,8 @@ void DemoProgram::answerDialogs()
         if (message.isEmpty())
             return;
         dialogs_ << message;
+        if (onDialog_)
+            onDialog_(*dialog);
         dialog->findChild<QAbstractButton*>(QStringLiteral("Button1"))->click();
     });
     dialogWatch_.start(50);
@@ -89,6 +93,13 @@ void DemoProgram::signIn()
 void DemoProgram::stage(QWidget& window)
 {
     const char* name = window.metaObject()->className();
+    if (qstrcmp(name, "zt::TFDialog") == 0) {
+        window.hide();
+        services_->context().dialogs.showDialog(
+            {"Сохранение настроек", DialogIcon::Question,
+             {"Настройки программы были изменены.", "Сохранить изменения перед выходом?"}, "Отмена", "Нет", "Да"});
+        return;
+    }
     if (qstrcmp(name, "zt::TFAbout") == 0) {
         if (auto* list = window.findChild<QLabel*>(QStringLiteral("DonationList")))
             emit list->linkActivated(QStringLiteral("#"));

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,8 +41,12 @@ public:
     // Every window of the program, the first-start wizard included.
     std::vector<QWidget*> allWindows();
     // What a user does in a shown window before looking at it: the event log viewer is set
-    // to days the demo's event log has entries for, the About window opens its donation list.
-    static void stage(QWidget& window);
+    // to days the demo's event log has entries for, the About window opens its donation
+    // list, and the message dialog, which only shows through a request, is asked a
+    // question (it is then handed to onDialog and answered, and stays hidden).
+    void stage(QWidget& window);
+    // Receives each message dialog while it is shown, before it is answered.
+    void setOnDialog(std::function<void(QWidget& dialog)> onDialog) { onDialog_ = std::move(onDialog); }
     // The texts of the message dialogs shown so far.
     const QStringList& dialogs() const { return dialogs_; }
     std::filesystem::path programFolder() const { return home_; }
@@ -59,6 +64,7 @@ private:
     std::unique_ptr<Windows> windows_;
     QTimer dialogWatch_;
     QStringList dialogs_;
+    std::function<void(QWidget& dialog)> onDialog_;
 };
 
 }  // namespace zt

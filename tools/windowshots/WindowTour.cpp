@@ -93,6 +93,8 @@ void WindowTour::visit(const std::vector<QWidget*>& windows, const Visit& visit,
             stage(*window);
             settle();
         }
+        if (!window->isVisible())
+            continue;  // the stage showed it its own way
         visit(*window, className(*window));
         visitTabsIn(*window, nullptr, className(*window), visit);
         if (!wasVisible)

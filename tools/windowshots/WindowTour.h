@@ -17,7 +17,8 @@ public:
     // view names the window's class, with ".tab<N>" (or ".tabs<M>.tab<N>" when the window
     // has several tab widgets) for a tab chosen by the tour; it is usable as a file name.
     using Visit = std::function<void(QWidget& window, const QString& view)>;
-    // Fills a shown window the way a user would before looking at it (may do nothing).
+    // Fills a shown window the way a user would before looking at it (may do nothing); a
+    // window it hides is not visited by the tour.
     using Stage = std::function<void(QWidget& window)>;
 
     static void visit(const std::vector<QWidget*>& windows, const Visit& visit, const Stage& stage = {});

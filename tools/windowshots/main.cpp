@@ -32,7 +32,7 @@ int main(int argc, char* argv[])
         program.start();
         int failures = 0;
         int clipped = 0;
-        zt::WindowTour::visit(program.allWindows(), [&](QWidget& window, const QString& view) {
+        const auto shoot = [&](QWidget& window, const QString& view) {
             const QString file = folder.filePath(view + QStringLiteral(".png"));
             if (!window.grab().save(file, "PNG")) {
                 std::fprintf(stderr, "Cannot save %s\n", qPrintable(file));
@@ -42,7 +42,9 @@ int main(int argc, char* argv[])
                 std::printf("%s: %s\n", qPrintable(view), qPrintable(line));
                 ++clipped;
             }
-        }, zt::DemoProgram::stage);
+        };
+        program.setOnDialog([&](QWidget& dialog) { shoot(dialog, QStringLiteral("TFDialog")); });
+        zt::WindowTour::visit(program.allWindows(), shoot, [&](QWidget& window) { program.stage(window); });
         for (const QString& dialog : program.dialogs())
             std::printf("dialog shown: %s\n", qPrintable(dialog.simplified()));
         std::printf("%d texts cut off; pictures in %s\n", clipped, qPrintable(folder.absolutePath()));
