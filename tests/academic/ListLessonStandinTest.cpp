@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "academic/AcademicFixture.h"
@@ -84,6 +85,73 @@ TEST(ListLessonStandin, AGroupReportSendsEachContractsStatementsAndWritesItsPage
                   "</table>\r\n"
                   "</body></html>\r\n");
 }
+
+// Single reports on the demo branch with the options that change the extract statement:
+// every variant is answered, and the marks come from where the demo keeps them.
+struct DemoCase {
+    const char* name;
+    StudentContract contract;
+    bool quickLaunch;
+    bool ignorePlan;
+    const char* season;
+    std::size_t lessons;
+    std::string lessonId;  // a lesson to look at
+    std::string mark;
+    std::string personalLessonId;
+};
+
+class DemoReport : public ::testing::TestWithParam<DemoCase> {
+protected:
+    static void SetUpTestSuite() { standin = new StandinProcess({ZT_DEMO_SQL_DIR}); }
+    static void TearDownTestSuite() { delete standin; }
+    static StandinProcess* standin;
+};
+
+StandinProcess* DemoReport::standin = nullptr;
+
+TEST_P(DemoReport, IsAnsweredAndFindsTheMarks)
+{
+    const DemoCase& c = GetParam();
+    OdbcSqlClient odbc;
+    AcademicFixture f;
+    f.useSql(odbc);
+    f.profile.setAllDatabases("Data Source=127.0.0.1," + std::to_string(standin->port()) + ";User ID=demo;Password=demo;");
+    RecordingLogSink log;
+    RecordingLogSink localBaseLog;
+    NullProgress progress;
+    ListLesson core(f.context, log, progress, localBaseLog);
+    ListLessonOptions options;
+    options.kind = ReportKind::Extract;
+    options.filter = {c.quickLaunch, c.ignorePlan, {{"Тест", "1", true}, {"Зачет", "4", true}}, c.season};
+    options.withTestingSystem = true;
+    options.markBases = {"dbProgress"};
+
+    ASSERT_TRUE(core.report(options, {c.contract, "demo"})) << ::testing::PrintToString(log.lines());
+    ASSERT_EQ(core.lessons().size(), c.lessons);
+    if (c.lessonId.empty())
+        return;
+    const auto lesson = std::find_if(core.lessons().begin(), core.lessons().end(),
+                                     [&](const LessonRow& row) { return row.lessonId == c.lessonId; });
+    ASSERT_NE(lesson, core.lessons().end());
+    EXPECT_EQ(lesson->mark, c.mark);
+    EXPECT_EQ(lesson->personalLessonId, c.personalLessonId);
+}
+
+const StudentContract Yolkin{"2006", "Ёлкин", "Артём", "Сергеевич", "305-15-0101"};
+const StudentContract Danilova{"2005", "Данилова", "Светлана", "Игоревна", "305-14-0202"};
+const StudentContract Volkova{"2003", "Волкова", "Екатерина", "Дмитриевна", "305-14-0103"};
+const StudentContract AndreevaSecond{"2010", "Андреева", "Анна", "Павловна", "305-15-0103"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Demo, DemoReport,
+    ::testing::Values(DemoCase{"TestingSystemOnlyWithQuickLaunch", Yolkin, true, false, "2015-9", 3, "7006", "", "20061"},
+                      DemoCase{"TestingSystemOnly", Yolkin, false, false, "", 6, "7005", "5 (отл.)", ""},
+                      DemoCase{"NoIndividualPlan", Danilova, false, false, "", 0, "", "", ""},
+                      DemoCase{"NoIndividualPlanIgnored", Danilova, false, true, "2015-2", 4, "7009", "5 (отл.)", ""},
+                      DemoCase{"ControlLessonMark", Volkova, false, false, "2015-2", 2, "7003", "зачет", ""},
+                      DemoCase{"ReCreditOnTheSecondContract", AndreevaSecond, true, true, "", 6, "7005", "5 (отл.)", ""},
+                      DemoCase{"SeasonWithoutLessons", AndreevaSecond, false, false, "2014-9", 0, "", "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zt::test
