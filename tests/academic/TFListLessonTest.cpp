@@ -180,6 +180,29 @@ TEST_F(ListLessonWindow, BuildsTheReportOfTheSelectedContract)
     EXPECT_EQ(window.buildButton().text(), QStringLiteral("Сформировать отчет группируя по дисциплине"));
 }
 
+TEST_F(ListLessonWindow, BuildsAGroupOneContractAfterAnotherShowingEachInTheFrame)
+{
+    showAndLoad();
+    sql.answer(ListLessonStatements::groupStudents("ЭК-14-1"), ContractColumns,
+               {{SqlValue("2001"), SqlValue("Андреева"), SqlValue("Анна"), SqlValue("Павловна"), SqlValue("305-14-0101")},
+                {SqlValue("2002"), SqlValue("Белов"), SqlValue("Игорь"), SqlValue("Николаевич"), SqlValue("305-14-0102")}});
+    window.groupBox().setCurrentIndex(0);
+    emit window.groupBox().activated(0);
+    QTRY_VERIFY_WITH_TIMEOUT(logHas(window.log(), "В группе ЭК-14-1 будут обработаны следующие студенты: "), WaitMs);
+    const ExtractFilter none{false, false, {{"Экзамен", "38", false}, {"Зачет", "39", false}, {"Тест", "1", false}}, ""};
+    scriptReport("2001", none);
+    scriptReport("2002", none);
+    window.pages().setCurrentIndex(1);
+
+    window.buildButton().click();
+
+    QTRY_VERIFY_WITH_TIMEOUT(!window.running(), WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(window.studentFrame().currentIndex(), 1, WaitMs);
+    EXPECT_EQ(window.fileName().text(), QStringLiteral("Академ. задолженность Белов Игорь Николаевич"));
+    QTRY_VERIFY_WITH_TIMEOUT(logHas(window.log(), "Формируем ведомость на Андреева Анна Павловна"), WaitMs);
+    EXPECT_EQ(launcher.opened.size(), 2u);
+}
+
 // While a build works its button is Stop: pressing it again stops after the current
 // contract instead of starting a second build.
 TEST_F(ListLessonWindow, ASecondBuildIsRefusedAndStopsTheRunningOne)

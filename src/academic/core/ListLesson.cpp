@@ -237,8 +237,11 @@ void ListLesson::build(const ListLessonOptions& options, const std::vector<Repor
             log_.addLine("Формирование отчетов остановлено.");
             break;
         }
-        if (group)
+        if (group) {
+            if (onGroupStudent_)
+                onGroupStudent_(target);
             log_.addLine("Формируем ведомость на " + target.contract.fullName());
+        }
         report(options, target);
     }
     sounds.playSound(SoundEventId::OperationDone);

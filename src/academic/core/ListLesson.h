@@ -66,6 +66,9 @@ public:
 
     // Without a hook the product list stays here and a log line says so.
     void setProductHandOver(ProductHandOver handOver) { handOver_ = std::move(handOver); }
+    // Told of each contract of a group build before its report (the window shows it in the
+    // student frame and the file name). Called on the build's thread.
+    void setOnGroupStudent(std::function<void(const ReportTarget&)> show) { onGroupStudent_ = std::move(show); }
 
     // The lists of the window, each step guarded; the first failing step shows its error
     // dialog and the later steps are skipped.
@@ -114,6 +117,7 @@ private:
     Progress& progress_;
     LogSink& localBaseLog_;
     ProductHandOver handOver_;
+    std::function<void(const ReportTarget&)> onGroupStudent_;
     std::vector<LessonRow> rows_;
 };
 

@@ -129,6 +129,9 @@ TFListLesson::TFListLesson(AppContext& context, QWidget* parent)
     layout->addWidget(buildBottomPanel(), 1);
     connectControls();
     guard_ = new WindowWorkGuard(*this, [this] { loadLists(); });
+    core_->setOnGroupStudent([this](const ReportTarget& target) {
+        QMetaObject::invokeMethod(this, [this, target] { showGroupStudent(target); }, Qt::QueuedConnection);
+    });
     resize(800, 600);
 }
 
@@ -382,6 +385,18 @@ void TFListLesson::reloadKinds(bool all)
         kindPairs_.clear();
         showGeneralError(this, error);
     }
+}
+
+// The frame shows the contract whose report a group build makes now, when the frame has it.
+void TFListLesson::showGroupStudent(const ReportTarget& target)
+{
+    const auto& rows = frame_->rows();
+    const auto found = std::find_if(rows.begin(), rows.end(), [&](const StudentContract& row) {
+        return row.contractId == target.contract.contractId;
+    });
+    if (found != rows.end())
+        frame_->select(static_cast<int>(found - rows.begin()));
+    fileName_->setText(qt(target.fileName));
 }
 
 void TFListLesson::nameFile()

@@ -84,6 +84,7 @@ private:
     void fillLists(const ListLessonLists& lists);
     void fillKinds(const std::vector<LessonKind>& kinds);
     void nameFile();
+    void showGroupStudent(const ReportTarget& target);
     void showBuildCaption();
     void setRunning(bool running);
     ListLessonOptions chosenOptions() const;
