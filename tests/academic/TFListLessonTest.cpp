@@ -209,7 +209,7 @@ TEST_F(ListLessonWindow, ASecondBuildIsRefusedAndStopsTheRunningOne)
 {
     showAndLoad();
     const ExtractFilter none{false, false, {{"Экзамен", "38", false}, {"Зачет", "39", false}, {"Тест", "1", false}}, ""};
-    scriptReport("2001", none, std::chrono::milliseconds(1500));
+    scriptReport("2001", none, std::chrono::milliseconds(3000));
     QTimer::singleShot(300, &window, [this] {
         EXPECT_TRUE(window.running());
         EXPECT_EQ(window.buildButton().text(), QStringLiteral("Стоп"));
