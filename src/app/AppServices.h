@@ -8,10 +8,12 @@
 #include "config/core/EventLog.h"
 #include "platform/Clock.h"
 #include "platform/curl/CurlHttpClient.h"
+#include "platform/icmp/IcmpPinger.h"
 #include "platform/odbc/OdbcSqlClient.h"
 #include "platform/process/ProcessLauncher.h"
 #include "platform/sound/QtSoundPlayer.h"
 #include "platform/sqlite/SqliteSqlClient.h"
+#include "platform/tcp/TcpConnectProbe.h"
 #include "shell/ui/QtDialogs.h"
 #include "widgets/LogPane.h"
 
@@ -47,6 +49,8 @@ private:
     ProcessLauncher launcher_;
     QtSoundPlayer sound_;
     CurlHttpClient http_;
+    IcmpPinger pinger_;
+    TcpConnectProbe tcp_;
     ForwardingLogSink localBasePane_;
     AppContext context_;
     EventLog eventLog_;  // constructed after the context it reads; the context only refers to it

@@ -22,6 +22,7 @@
 #include "academic/ui/TFTracertMark.h"
 #include "academic/ui/TFWaitingList.h"
 #include "app/AppServices.h"
+#include "app/ChainHooks.h"
 #include "config/ui/TFChooseFilial.h"
 #include "config/ui/TFChoosePath.h"
 #include "config/ui/TFKeyFilial.h"
@@ -66,7 +67,8 @@
 namespace zt {
 
 Windows::Windows(AppContext& context, QtDialogs& dialogs, ForwardingLogSink& mainLog, std::function<void()> quit)
-    : context_(context), dialogs_(dialogs), mainLog_(mainLog), quit_(std::move(quit))
+    : context_(context), dialogs_(dialogs), mainLog_(mainLog), quit_(std::move(quit)),
+      chainHooks_(std::make_unique<ChainHooks>(*this))
 {
     if (!quit_)
         quit_ = [] { QCoreApplication::exit(0); };
@@ -262,6 +264,7 @@ void Windows::connectMainActions()
     };
     for (const auto& [action, window] : targets)
         FMain->setActionWindow(action, window);
+    FMain->setChainHooks(chainHooks_.get());
 }
 
 // The wizard is made afresh each time the start-up stops for want of a settings file.

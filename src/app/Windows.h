@@ -16,6 +16,7 @@ namespace zt {
 struct AccessCheckResult;
 struct AppContext;
 class AppServices;
+class ChainHooks;
 class ForwardingLogSink;
 class QtDialogs;
 
@@ -165,6 +166,7 @@ private:
     ForwardingLogSink* localBasePane_ = nullptr;
     std::function<void()> quit_;
     std::vector<QWidget*> made_;
+    std::unique_ptr<ChainHooks> chainHooks_;
 };
 
 }  // namespace zt

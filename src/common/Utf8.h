@@ -11,6 +11,8 @@ public:
     static std::size_t length(std::string_view text);
     // The text without its first count characters (empty when it has fewer).
     static std::string dropCharacters(std::string_view text, std::size_t count);
+    // True when the bytes are well-formed UTF-8 (no overlong forms, no surrogates).
+    static bool isValid(std::string_view bytes);
     // The first count characters.
     static std::string left(std::string_view text, std::size_t count);
 };

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -20,6 +21,9 @@
 #include "config/core/LocalBaseConnection.h"
 #include "dbservice/ui/TFBaseBackUp.h"
 #include "localbase/LocalBaseCreator.h"
+#include "notify/core/HelpDeskNews.h"
+#include "notify/core/PersonalMessages.h"
+#include "notify/ui/TFMessages.h"
 #include "platform/sqlite/SqliteSqlClient.h"
 #include "shell/core/MainActions.h"
 #include "shell/ui/MainActionSet.h"
@@ -57,13 +61,35 @@ protected:
         sql.answer("use ZarvelToolKit\r\nSELECT TOP 5 NewsDate, NewsText,SourceNews\r\nFROM News\r\nORDER BY NewsDate DESC",
                    {"NewsDate", "NewsText", "SourceNews"},
                    {{SqlValue("2015-10-20 10:00:00"), SqlValue("Открыт приём заявок на зимнюю сессию."), SqlValue("2")}});
+        scriptMessagesAndNews();
         context.http = &http;
         windows.createProgramEntryWindows();
+    }
+
+    // The chain's personal messages (one unread) and the help-desk site with one news item.
+    void scriptMessagesAndNews()
+    {
+        sql.answer(PersonalMessages::listStatement("305"),
+                   {"MessageID", "FilialFrom", "MessageType", "MessageHeader", "MessageText", "MessageStatus",
+                    "DateSend", "Name"},
+                   {{SqlValue("501"), SqlValue("218"), SqlValue("1"), SqlValue("Нужен продукт ЭКО01-03"),
+                     SqlValue("Поделитесь архивом."), SqlValue("0"), SqlValue("2015-10-19 13:10:00"),
+                     SqlValue("Озёрский филиал")}});
+        const Addresses addresses = Addresses::defaults();
+        for (int page = 1; page <= HelpDeskNews::PageCount; ++page)
+            http.body(HelpDeskNews::pageAddress(addresses, page), "<html><body>нет новостей</body></html>");
+        http.body(HelpDeskNews::pageAddress(addresses, 6),
+                  std::string("<table><tr><td>") + NewsPageParser::Marker +
+                      "19.10.2015</strong>Приказ о переводе.</td></tr></table>");
+        newsItem = {"2015-10-19", std::string(NewsPageParser::Greeting) + "Приказ о переводе."};
+        sql.answer(HelpDeskNews::storedTextsStatement("2015-10-19"), {"NewsText"}, {});
+        sql.count(HelpDeskNews::insertStatement(newsItem, 2), 1);
     }
 
     SqliteSqlClient localBase{folder.path()};
     ForwardingLogSink mainLogPane;  // the main window's log pane, once it exists
     ScriptedHttpClient http;
+    NewsItem newsItem;
     QtDialogs unusedDialogWindow;  // the context asks the scripted dialogs
     bool quitRequested = false;
     Windows windows{context, unusedDialogWindow, mainLogPane, [this] { quitRequested = true; }};
@@ -89,6 +115,7 @@ TEST_F(MainWindowFlow, StartSignInOpenAModuleAndComeBack)
 
     QTest::keyClicks(box.password(), QStringLiteral("demo2024"));
     EXPECT_EQ(box.password()->displayText(), QStringLiteral("XXXXXXXX"));
+    dialogs.thenAnswer(1);  // the unread messages
     QTest::mouseClick(box.okButton(), Qt::LeftButton);
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !box.isVisible(); }, WaitMs));
@@ -98,6 +125,28 @@ TEST_F(MainWindowFlow, StartSignInOpenAModuleAndComeBack)
     EXPECT_EQ(main.actions().enabledNumbers(), levelFive);
     EXPECT_FALSE(main.actions().action(13)->isEnabled());
     EXPECT_EQ(main.mainLog().lines().back(), "Готово!.");
+    // The chain listed the messages, told about them, and collected the news before
+    // reloading the pane.
+    ASSERT_EQ(windows.FMessages->list().count(), 1);
+    EXPECT_EQ(windows.FMessages->list().item(0)->text(), QStringLiteral("Нужен продукт ЭКО01-03"));
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].lines,
+              std::vector<std::string>{"Найдены непрочитанные личные сообщения. Вы можете их прочесть в Главное -> "
+                                       "Уведомления"});
+    const auto statements = sql.statements();
+    const auto inserted = std::find(statements.begin(), statements.end(), HelpDeskNews::insertStatement(newsItem, 2));
+    const auto reloaded = std::find(statements.begin(), statements.end(),
+                                    "use ZarvelToolKit\r\nSELECT TOP 5 NewsDate, NewsText,SourceNews\r\nFROM News\r\n"
+                                    "ORDER BY NewsDate DESC");
+    ASSERT_NE(inserted, statements.end());
+    EXPECT_LT(inserted, reloaded);
+    EXPECT_EQ(http.requested().size(), 7u);
+    const auto chain = main.mainLog().lines();
+    const auto messagesLine = std::find(chain.begin(), chain.end(), "Загрузка личных сообщений...");
+    const auto newsLine = std::find(chain.begin(), chain.end(), "Сбор новостей с сайта HelpDesk...");
+    ASSERT_NE(newsLine, chain.end());
+    EXPECT_LT(messagesLine, newsLine);
+    EXPECT_EQ(std::find(chain.begin(), chain.end(), HelpDeskNews::FailureLine), chain.end());
     EXPECT_TRUE(main.newsPane().toPlainText().contains(QStringLiteral("Открыт приём заявок на зимнюю сессию.")));
     EXPECT_FALSE(main.introduction().isVisible());
     ASSERT_FALSE(events.texts().empty());
@@ -113,7 +162,7 @@ TEST_F(MainWindowFlow, StartSignInOpenAModuleAndComeBack)
 
     main.actions().action(28)->trigger();
     EXPECT_EQ(launcher.opened, std::vector<std::string>{Addresses::defaults().helpDeskMain});
-    EXPECT_TRUE(dialogs.shown().empty());
+    EXPECT_EQ(dialogs.shown().size(), 1u);
     EXPECT_FALSE(quitRequested);
 }
 

@@ -36,13 +36,17 @@ std::string MainNewsPage::sourceLink(const std::string& sourceNews, const Addres
 
 std::string MainNewsPage::html(const std::vector<SqlRow>& rows, const Addresses& addresses)
 {
-    std::string page = "<html> <body bgcolor = 0 leftmargin = 0 topmargin = 0>";
+    return "<html> <body bgcolor = 0 leftmargin = 0 topmargin = 0>" + items(rows, addresses) + "</body></html>";
+}
+
+std::string MainNewsPage::items(const std::vector<SqlRow>& rows, const Addresses& addresses)
+{
+    std::string page;
     for (const auto& row : rows) {
         const auto field = [&row](std::size_t i) { return i < row.size() ? row[i].text() : std::string(); };
         page += "<font color =Lime>" + shortDate(field(0)) + ": </font> " + sourceLink(field(2), addresses) +
                 "<br><font color =Yellow>" + field(1) + "</font><br><br>";
     }
-    page += "</body></html>";
     return page;
 }
 

@@ -19,6 +19,8 @@ public:
     static std::string statement();
     // rows: NewsDate, NewsText, SourceNews.
     static std::string html(const std::vector<SqlRow>& rows, const Addresses& addresses);
+    // The items of the page without its frame: date, source link and text of each row.
+    static std::string items(const std::vector<SqlRow>& rows, const Addresses& addresses);
     // The link to the page a news item came from; empty for SourceNews 0, empty or unknown.
     static std::string sourceLink(const std::string& sourceNews, const Addresses& addresses);
     // "YYYY-MM-DD …" as the short date "DD.MM.YYYY"; any other text unchanged.

@@ -5,22 +5,7 @@
 
 namespace zt {
 
-MainNewsPane::MainNewsPane(QWidget* parent) : QTextBrowser(parent)
-{
-    setObjectName(QStringLiteral("NewsPane"));
-    setOpenLinks(false);
-    setOpenExternalLinks(false);
-    // An empty page is black, as the generated pages are.
-    QPalette colours = palette();
-    colours.setColor(QPalette::Base, Qt::black);
-    colours.setColor(QPalette::Text, Qt::white);
-    setPalette(colours);
-    connect(this, &QTextBrowser::anchorClicked, this, &MainNewsPane::linkActivated);
-}
-
-void MainNewsPane::showPage(const QString& html) { setHtml(html); }
-
-QVariant MainNewsPane::loadResource(int, const QUrl&) { return {}; }
+MainNewsPane::MainNewsPane(QWidget* parent) : HtmlView(parent) { setObjectName(QStringLiteral("NewsPane")); }
 
 void MainNewsPane::contextMenuEvent(QContextMenuEvent* event)
 {

@@ -4,24 +4,19 @@
 // handed to the window, which opens web addresses in the default browser. Its context
 // menu has the one item "Обновить новости".
 
-#include <QTextBrowser>
+#include "widgets/HtmlView.h"
 
 namespace zt {
 
-class MainNewsPane : public QTextBrowser {
+class MainNewsPane : public HtmlView {
     Q_OBJECT
 public:
     static constexpr const char* ReloadCaption = "Обновить новости";
 
     explicit MainNewsPane(QWidget* parent = nullptr);
 
-    void showPage(const QString& html);
-    // The page refers to nothing the pane may load.
-    QVariant loadResource(int type, const QUrl& name) override;
-
 signals:
     void reloadRequested();
-    void linkActivated(const QUrl& url);
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;

@@ -1,0 +1,23 @@
+#pragma once
+// The post-sign-in chain's steps that other module windows carry out. The chain runs on a
+// worker thread; each window does its server work there and puts its results on screen
+// on the UI thread.
+
+#include "shell/core/MainChainHooks.h"
+
+namespace zt {
+
+class Windows;
+
+class ChainHooks : public MainChainHooks {
+public:
+    explicit ChainHooks(Windows& windows) : windows_(windows) {}
+
+    bool refreshPersonalMessages() override;
+    void collectHelpDeskNews() override;
+
+private:
+    Windows& windows_;
+};
+
+}  // namespace zt
