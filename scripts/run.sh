@@ -14,7 +14,7 @@ home=${1:-$root/run/demo}
 
 "$root/scripts/setup.sh"
 cmake -G Ninja -S "$root" -B "$build"
-cmake --build "$build" -j2 --target zarvel tds-standin zt-make-localbase
+cmake --build "$build" -j2 --target zarvel tds-standin zt-make-localbase zt-demo-helpdesk
 
 if [ -e "$home" ]; then
   if [ ! -e "$home/.zarvel-demo" ]; then
@@ -55,6 +55,35 @@ fi
 echo "run.sh: demo SQL Server stand-in on 127.0.0.1:$port (statements in $home/tds-standin.log)"
 
 "$root/demo/make-program-folder.sh" "$home" "$port" "$build/tools/localbase/zt-make-localbase"
+# --- Demo help-desk site: the news pages the collection after sign-in reads ---
+# The server runs until this script ends (its standard input is a pipe the script holds);
+# the help-desk addresses of Addresses.ini are pointed at its port.
+helpdesk_pages=$root/demo/helpdesk
+exec {helpdesk_in}> >(exec "$build/tools/helpdesk/zt-demo-helpdesk" \
+  --route "/helpdesk/default.aspx?str=1" "$helpdesk_pages/news-1.html" \
+  --route "/helpdesk/default.aspx?str=2" "$helpdesk_pages/news-empty.html" \
+  --route "/helpdesk/default.aspx?str=3" "$helpdesk_pages/news-empty.html" \
+  --route "/helpdesk/default.aspx?str=4" "$helpdesk_pages/news-empty.html" \
+  --route "/helpdesk/default.aspx?str=5" "$helpdesk_pages/news-empty.html" \
+  --route "/helpdesk/cance.aspx" "$helpdesk_pages/cance.html" \
+  --route "/helpdesk/vovu.aspx" "$helpdesk_pages/vovu.html" \
+  > "$home/helpdesk.out" 2> "$home/helpdesk.err")
+helpdesk_port=
+for _ in $(seq 200); do
+  if [[ $(head -n 1 "$home/helpdesk.out" 2> /dev/null) =~ ^listening\ on\ 127\.0\.0\.1:([0-9]+)$ ]]; then
+    helpdesk_port=${BASH_REMATCH[1]}
+    break
+  fi
+  sleep 0.1
+done
+if [ -n "$helpdesk_port" ]; then
+  sed -i "s|http://127.0.0.1/helpdesk/|http://127.0.0.1:$helpdesk_port/helpdesk/|" "$home/Addresses.ini"
+  echo "run.sh: demo help-desk site on http://127.0.0.1:$helpdesk_port/helpdesk/"
+else
+  echo "run.sh: the demo help-desk site did not start; the news collection will report it" >&2
+fi
+# --- end of the demo help-desk site ---
+
 echo "run.sh: starting the program on $home"
 
 status=0
