@@ -19,8 +19,6 @@ AppServices::AppServices(const std::filesystem::path& programFolder)
 {
     session_.programVersion = ProgramVersion;
     context_.http = &http_;
-    context_.pinger = &pinger_;
-    context_.tcp = &tcp_;
     installShippedAssets(programFolder);
     // Reports, help pages and the donation page are opened by the desktop; when nothing
     // there can open them, the user is told which address or file it was.

@@ -34,6 +34,9 @@ public:
     // Attached to the local-database window's log pane, which shows each LocalLog insert,
     // once the start-up stage has created that window.
     ForwardingLogSink& localBasePane() { return localBasePane_; }
+    // ICMP echo and TCP connection tests (diagnostics).
+    Pinger& pinger() { return pinger_; }
+    TcpProbe& tcp() { return tcp_; }
 
 private:
     static void installShippedAssets(const std::filesystem::path& programFolder);

@@ -78,6 +78,8 @@ Windows::Windows(AppServices& services, std::function<void()> quit)
     : Windows(services.context(), services.dialogs(), services.mainLog(), std::move(quit))
 {
     localBasePane_ = &services.localBasePane();
+    pinger_ = &services.pinger();
+    tcp_ = &services.tcp();
 }
 
 Windows::~Windows()
@@ -174,7 +176,10 @@ void Windows::createModuleWindow(int stage)
     case 27: create(FChooseFilial); break;
     case 29: create(FLog); break;
     case 30: create(FAnketa); break;
-    case 31: create(FDiag); break;
+    case 31:
+        create(FDiag);
+        FDiag->setNetworkProbes(pinger_, tcp_);
+        break;
     case 32: create(FRescueLogins); break;
     case 33: create(FWaitingList); break;
     case 34: create(FNameProduct); break;

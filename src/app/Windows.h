@@ -17,6 +17,8 @@ struct AccessCheckResult;
 struct AppContext;
 class AppServices;
 class ChainHooks;
+class Pinger;
+class TcpProbe;
 class ForwardingLogSink;
 class QtDialogs;
 
@@ -167,6 +169,8 @@ private:
     std::function<void()> quit_;
     std::vector<QWidget*> made_;
     std::unique_ptr<ChainHooks> chainHooks_;
+    Pinger* pinger_ = nullptr;
+    TcpProbe* tcp_ = nullptr;
 };
 
 }  // namespace zt

@@ -18,8 +18,6 @@ struct DiagWindowTest : test::ModuleFixture, testing::Test {
     DiagWindowTest()
     {
         folder.write("Addresses.ini", "PingSearchSite=ya.test\r\nPingCentral=central.test\r\nPingTransport=tr.test\r\n");
-        context.pinger = &pinger;
-        context.tcp = &probe;
         pinger.replies["ya.test"] = {true, "10.0.0.1", 64, 3, false, false, {}};
         pinger.replies["central.test"] = {true, "10.0.0.2", 64, 3, false, false, {}};
         pinger.replies["tr.test"] = {false, "0.0.0.0", -1, -1, false, false, {}};
@@ -34,6 +32,7 @@ QColor textColour(QCheckBox& box) { return box.palette().color(QPalette::WindowT
 TEST_F(DiagWindowTest, ColoursEachBoxByItsLastResult)
 {
     TFDiag window(context);
+    window.setNetworkProbes(&pinger, &probe);
     window.show();
     EXPECT_EQ(window.transport().text(), QStringLiteral("Проверка подключения tr.test (транспорт)"));
     EXPECT_TRUE(window.publicSite().isChecked() && window.central().isChecked() && window.transport().isChecked());

@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "config/core/Addresses.h"
 #include "dbservice/core/SystemDiagnostics.h"
 #include "ScriptedProbes.h"
 #include "support/RecordingLogSink.h"
@@ -97,14 +96,16 @@ TEST_F(SystemDiagnosticsTest, RepliesThatDoNotCount)
 
 TEST(DiagEndpointsTest, ComeFromTheAddressesWithTheSqlPortChecked)
 {
-    Addresses addresses = Addresses::fromLines({"PingCentral=10.1.2.3", "PingSqlPort=14330", "PingTransport=tr.test"});
-    const DiagEndpoints endpoints = DiagEndpoints::from(addresses);
+    const DiagEndpoints endpoints =
+        DiagEndpoints::fromLines({"HelpDeskMain=http://hd.test/", "PingCentral=10.1.2.3", "PingSqlPort=14330",
+                                  "PingTransport=tr.test"});
     EXPECT_EQ(endpoints.centralServer, "10.1.2.3");
     EXPECT_EQ(endpoints.sqlPort, 14330);
-    EXPECT_EQ(endpoints.publicSite, Addresses::defaults().pingSearchSite);
+    EXPECT_EQ(endpoints.publicSite, DiagEndpoints::defaults().publicSite);
     EXPECT_EQ(SystemDiagnostics::transportCaption(endpoints), "Проверка подключения tr.test (транспорт)");
-    EXPECT_EQ(DiagEndpoints::from(Addresses::fromLines({"PingSqlPort=abc"})).sqlPort, 1433);
-    EXPECT_EQ(DiagEndpoints::from(Addresses::fromLines({"PingSqlPort=70000"})).sqlPort, 1433);
+    EXPECT_EQ(DiagEndpoints::fromLines({"PingSqlPort=abc"}).sqlPort, 1433);
+    EXPECT_EQ(DiagEndpoints::fromLines({"PingSqlPort=70000"}).sqlPort, 1433);
+    EXPECT_EQ(DiagEndpoints::fromLines({}).centralServer, DiagEndpoints::defaults().centralServer);
 }
 
 }  // namespace

@@ -29,10 +29,6 @@ const AddressKey Keys[] = {
     {"StudentWallet", &Addresses::studentWallet},
     {"Donation", &Addresses::donation},
     {"SupportContact", &Addresses::supportContact},
-    {"PingSearchSite", &Addresses::pingSearchSite},
-    {"PingCentral", &Addresses::pingCentral},
-    {"PingTransport", &Addresses::pingTransport},
-    {"PingSqlPort", &Addresses::pingSqlPort},
 };
 
 std::string withoutFinalSlash(std::string text)
@@ -59,10 +55,6 @@ Addresses Addresses::defaults()
     a.studentWallet = "https://wallet.zarvel.example/";
     a.donation = "https://ik.zarvel.example/donate/";
     a.supportContact = "службу поддержки сети Зарвел (support@zarvel.example)";
-    a.pingSearchSite = "ya.ru";
-    a.pingCentral = ConnectionStrings::DefaultIntranetServer;
-    a.pingTransport = "transport.zarvel.example";
-    a.pingSqlPort = "1433";
     return a;
 }
 

@@ -2,8 +2,7 @@
 // The addresses the program reaches outside the branch: its web host (the central
 // connection-string file and the external-address page), the intranet central server,
 // the help-desk, forum, FAQ, phone-directory, student-wallet and donation pages, and the
-// support contact named in the wrong-password message, and the hosts the diagnostics
-// window checks. Each has a default compiled in;
+// support contact named in the wrong-password message. Each has a default compiled in;
 // the optional file Addresses.ini in the program folder (key=value lines, read by the key
 // lookup rule) overrides any of them, so a test or the demo can point them at 127.0.0.1.
 // Settings.ini is not used for this: it is rewritten whole on every save.
@@ -29,10 +28,6 @@ struct Addresses {
     std::string studentWallet;       // StudentWallet
     std::string donation;            // Donation
     std::string supportContact;      // SupportContact
-    std::string pingSearchSite;      // PingSearchSite: the public web site diagnostics pings
-    std::string pingCentral;         // PingCentral: the central server's host
-    std::string pingTransport;       // PingTransport: the transport server's host
-    std::string pingSqlPort;         // PingSqlPort: the central SQL Server's port
 
     // The compiled-in addresses.
     static Addresses defaults();

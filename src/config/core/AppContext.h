@@ -16,11 +16,9 @@ class Dialogs;
 class EventRecorder;
 class HttpClient;
 class Launcher;
-class Pinger;
 class LogSink;
 class SoundPlayer;
 class SqlClient;
-class TcpProbe;
 
 struct AppContext {
     std::filesystem::path programFolder;
@@ -36,8 +34,6 @@ struct AppContext {
     SoundPlayer& sound;
     EventRecorder& events;  // Sendlog: the event log of the program
     HttpClient* http = nullptr;  // HTTP(S); the program entry sets it, a context without it has no web access
-    Pinger* pinger = nullptr;    // ICMP echo; set like http
-    TcpProbe* tcp = nullptr;     // TCP connection tests; set like http
 
     std::filesystem::path file(const std::string& relative) const { return programFolder / relative; }
 };

@@ -1,25 +1,55 @@
 #include "dbservice/core/SystemDiagnostics.h"
 
 #include <exception>
+#include <utility>
 
+#include "common/KeyLookup.h"
+#include "common/TextFile.h"
 #include "config/core/Addresses.h"
+#include "config/core/ConnectionStrings.h"
 #include "platform/LogSink.h"
 #include "platform/Pinger.h"
 #include "platform/TcpProbe.h"
 
 namespace zt {
 
-DiagEndpoints DiagEndpoints::from(const Addresses& addresses)
+DiagEndpoints DiagEndpoints::defaults()
 {
-    DiagEndpoints endpoints{addresses.pingSearchSite, addresses.pingCentral, addresses.pingTransport, 1433};
+    DiagEndpoints endpoints;
+    endpoints.centralServer = ConnectionStrings::DefaultIntranetServer;
+    return endpoints;
+}
+
+DiagEndpoints DiagEndpoints::fromLines(const std::vector<std::string>& lines)
+{
+    DiagEndpoints endpoints = defaults();
+    for (auto [key, field] : {std::pair{"PingSearchSite", &DiagEndpoints::publicSite},
+                              std::pair{"PingCentral", &DiagEndpoints::centralServer},
+                              std::pair{"PingTransport", &DiagEndpoints::transportServer}}) {
+        std::string value = KeyLookup::find(lines, key);
+        if (!value.empty())
+            endpoints.*field = std::move(value);
+    }
     try {
-        const int port = std::stoi(addresses.pingSqlPort);
+        const int port = std::stoi(KeyLookup::find(lines, "PingSqlPort"));
         if (port > 0 && port < 65536)
             endpoints.sqlPort = port;
     } catch (const std::exception&) {
-        // Not a number: the SQL Server's own port.
+        // Absent or not a number: the SQL Server's own port.
     }
     return endpoints;
+}
+
+DiagEndpoints DiagEndpoints::load(const std::filesystem::path& programFolder)
+{
+    const auto file = programFolder / Addresses::FileName;
+    try {
+        if (std::filesystem::exists(file))
+            return fromLines(TextFile::readLines(file, KeyLookup::MaxLines));
+    } catch (const std::exception&) {
+        // An unreadable file counts as absent, as it does for the other addresses.
+    }
+    return defaults();
 }
 
 SystemDiagnostics::SystemDiagnostics(Pinger& pinger, TcpProbe& tcp, LogSink& pane)

@@ -4,23 +4,30 @@
 // reported for the colour of its check box. Every check waits at most 5 seconds; a check
 // never stops the run. Run off the UI thread.
 
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace zt {
 
 class LogSink;
 class Pinger;
 class TcpProbe;
-struct Addresses;
 
+// The hosts the checks reach. Compiled in; the keys PingSearchSite, PingCentral,
+// PingTransport and PingSqlPort of Addresses.ini (read like the program's other addresses)
+// override them.
 struct DiagEndpoints {
-    std::string publicSite;
-    std::string centralServer;
-    std::string transportServer;
+    std::string publicSite = "ya.ru";
+    std::string centralServer;  // the host of the central database
+    std::string transportServer = "transport.zarvel.example";
     int sqlPort = 1433;
 
-    static DiagEndpoints from(const Addresses& addresses);
+    static DiagEndpoints defaults();
+    static DiagEndpoints fromLines(const std::vector<std::string>& lines);
+    // A missing or unreadable file leaves the defaults.
+    static DiagEndpoints load(const std::filesystem::path& programFolder);
 };
 
 class SystemDiagnostics {

@@ -6,7 +6,6 @@
 #include <QThread>
 #include <QVBoxLayout>
 
-#include "config/core/Addresses.h"
 #include "config/core/AppContext.h"
 #include "dbservice/core/SystemDiagnostics.h"
 #include "widgets/BackgroundJob.h"
@@ -56,8 +55,14 @@ TFDiag::TFDiag(AppContext& context, QWidget* parent)
 void TFDiag::showEvent(QShowEvent* event)
 {
     ModuleWindow::showEvent(event);
-    const DiagEndpoints endpoints = DiagEndpoints::from(Addresses::load(context_.programFolder));
+    const DiagEndpoints endpoints = DiagEndpoints::load(context_.programFolder);
     transport_->setText(QString::fromStdString(SystemDiagnostics::transportCaption(endpoints)));
+}
+
+void TFDiag::setNetworkProbes(Pinger* pinger, TcpProbe* tcp)
+{
+    pinger_ = pinger;
+    tcp_ = tcp;
 }
 
 void TFDiag::colour(QCheckBox* box, bool answered)
@@ -69,16 +74,16 @@ void TFDiag::colour(QCheckBox* box, bool answered)
 
 void TFDiag::runChecks()
 {
-    if (!context_.pinger || !context_.tcp) {
+    if (!pinger_ || !tcp_) {
         log_->addLine("Проверка недоступна: нет доступа к сети из этого окружения");
         return;
     }
-    const DiagEndpoints endpoints = DiagEndpoints::from(Addresses::load(context_.programFolder));
+    const DiagEndpoints endpoints = DiagEndpoints::load(context_.programFolder);
     transport_->setText(QString::fromStdString(SystemDiagnostics::transportCaption(endpoints)));
     const bool publicSite = publicSite_->isChecked();
     const bool central = central_->isChecked();
     const bool transport = transport_->isChecked();
-    SystemDiagnostics diagnostics(*context_.pinger, *context_.tcp, *log_);
+    SystemDiagnostics diagnostics(*pinger_, *tcp_, *log_);
     const auto paint = [this](SystemDiagnostics::Check check, bool answered) {
         QCheckBox* box = check == SystemDiagnostics::Check::PublicSite ? publicSite_
                          : check == SystemDiagnostics::Check::Central  ? central_

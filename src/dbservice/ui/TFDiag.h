@@ -12,6 +12,8 @@ namespace zt {
 struct AppContext;
 class LogPane;
 class PictureButton;
+class Pinger;
+class TcpProbe;
 
 class TFDiag : public ModuleWindow {
     Q_OBJECT
@@ -21,6 +23,8 @@ public:
 
     explicit TFDiag(AppContext& context, QWidget* parent = nullptr);
 
+    // The network adapters the checks go through; without them a run says so.
+    void setNetworkProbes(Pinger* pinger, TcpProbe* tcp);
     // "Начать проверку".
     void runChecks();
 
@@ -36,6 +40,8 @@ private:
     void colour(QCheckBox* box, bool answered);
 
     AppContext& context_;
+    Pinger* pinger_ = nullptr;
+    TcpProbe* tcp_ = nullptr;
     QCheckBox* publicSite_ = nullptr;
     QCheckBox* central_ = nullptr;
     QCheckBox* transport_ = nullptr;
