@@ -10,26 +10,10 @@
 #include "config/core/AppContext.h"
 #include "notify/core/HelpDeskNews.h"
 #include "platform/curl/CurlHttpClient.h"
-#include "support/RecordingEvents.h"
-#include "support/RecordingLogSink.h"
-#include "support/RecordingSoundPlayer.h"
-#include "support/ScriptedDialogs.h"
-#include "support/ScriptedSqlClient.h"
-#include "support/TempFolder.h"
-#include "platform/Clock.h"
-#include "platform/Launcher.h"
+#include "support/AppFixture.h"
 
 namespace zt {
 namespace {
-
-class NoLauncher : public Launcher {
-public:
-    bool openDocument(const std::string&) override { return false; }
-    bool startProgram(const std::string&, const std::vector<std::string>&, const std::string&) override
-    {
-        return false;
-    }
-};
 
 std::string newsPage(const std::vector<std::pair<std::string, std::string>>& items)
 {
@@ -39,9 +23,10 @@ std::string newsPage(const std::vector<std::pair<std::string, std::string>>& ite
     return "<html><body><table>" + rows + "</table></body></html>";
 }
 
-struct HelpDeskNewsTest : testing::Test {
+struct HelpDeskNewsTest : test::AppFixture, testing::Test {
     HelpDeskNewsTest()
     {
+        useSql(news);
         folder.write("Addresses.ini", "HelpDeskMain=" + server.url("/helpdesk/") + "\r\n");
         context.http = &http;
         session.centralConnectionString = "central";
@@ -57,21 +42,8 @@ struct HelpDeskNewsTest : testing::Test {
     }
 
     test::LocalHttpServer server;
-    test::TempFolder folder;
-    Settings settings;
-    ConnectionProfile profile;
-    Session session;
     test::NewsTable news;
-    test::ScriptedSqlClient local;
-    test::ScriptedDialogs dialogs;
-    test::RecordingLogSink mainLog;
-    SystemClock clock;
-    NoLauncher launcher;
-    test::RecordingSoundPlayer sound;
-    test::RecordingEvents events;
     CurlHttpClient http;
-    AppContext context{folder.path(), settings, profile, session, news,  local,
-                       dialogs,       mainLog,  clock,   launcher, sound, events};
     HelpDeskNews collection{context};
 };
 
