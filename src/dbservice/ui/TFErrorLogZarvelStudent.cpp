@@ -20,7 +20,7 @@ TFErrorLogZarvelStudent::TFErrorLogZarvelStudent(AppContext& context, QWidget* p
     module_ = std::make_unique<StudentErrorLog>(context_, *log_);
     connect(show_, &QAbstractButton::clicked, this, [this] { showEntries(); });
     connect(clear_, &QAbstractButton::clicked, this, [this] { clearLog(); });
-    resize(900, 600);
+    resize(800, 560);
 }
 
 TFErrorLogZarvelStudent::~TFErrorLogZarvelStudent() = default;

@@ -56,7 +56,7 @@ TFTransportLog::TFTransportLog(AppContext& context, QWidget* parent)
     connect(show_, &QAbstractButton::clicked, this, [this] { showEvents(); });
     connect(clear_, &QAbstractButton::clicked, this, [this] { clearLog(); });
     setToday();
-    resize(1000, 620);
+    resize(800, 580);
 }
 
 TFTransportLog::~TFTransportLog() = default;
@@ -67,8 +67,8 @@ void TFTransportLog::buildControls()
     to_ = datePicker(this, "ToDate");
     errorsOnly_ = new QCheckBox(QStringLiteral("Только ошибки"), this);
     errorsOnly_->setObjectName(QStringLiteral("ErrorsOnly"));
-    today_ = button(PictureButton::Kind::Other, "За сегодня", "TodayButton", 110, this);
-    show_ = button(PictureButton::Kind::Ok, "Вывести", "ShowButton", 110, this);
+    today_ = button(PictureButton::Kind::Other, "За сегодня", "TodayButton", 100, this);
+    show_ = button(PictureButton::Kind::Ok, "Вывести", "ShowButton", 100, this);
     clear_ = button(PictureButton::Kind::Cancel, "Очистить лог транспорта", "ClearButton", 190, this);
 
     auto* top = new QHBoxLayout;
@@ -80,7 +80,6 @@ void TFTransportLog::buildControls()
     top->addWidget(today_);
     top->addWidget(show_);
     top->addStretch(1);
-    top->addWidget(clear_);
 
     grid_ = new TextGrid(this);
     grid_->setObjectName(QStringLiteral("Grid"));
@@ -91,10 +90,15 @@ void TFTransportLog::buildControls()
     log_ = new LogPane(this);
     log_->setObjectName(QStringLiteral("Log"));
 
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    bottom->addWidget(clear_);
+
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(grid_, 3);
     layout->addWidget(log_, 1);
+    layout->addLayout(bottom);
 }
 
 void TFTransportLog::buildMenu()

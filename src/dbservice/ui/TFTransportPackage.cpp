@@ -39,7 +39,7 @@ TFTransportPackage::TFTransportPackage(AppContext& context, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pages_, 4);
     layout->addWidget(log_, 1);
-    resize(960, 660);
+    resize(800, 580);
 }
 
 TFTransportPackage::~TFTransportPackage() = default;

@@ -27,7 +27,7 @@ TFMessages::TFMessages(AppContext& context, QWidget* parent)
 {
     buildControls();
     buildMenu();
-    resize(820, 520);
+    resize(800, 520);
 }
 
 TFMessages::~TFMessages() = default;
