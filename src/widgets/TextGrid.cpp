@@ -1,5 +1,7 @@
 #include "widgets/TextGrid.h"
 
+#include "widgets/GridColumns.h"
+
 #include <QHeaderView>
 #include <algorithm>
 
@@ -18,23 +20,26 @@ TextGrid::TextGrid(QWidget* parent) : QTableView(parent), model_(new TextTableMo
     verticalHeader()->setVisible(false);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setStretchLastSection(true);
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { fitColumns(); });
 }
+
+void TextGrid::fitColumns() { GridColumns::fit(*this, leastWidths_); }
 
 void TextGrid::setColumns(const std::vector<Column>& columns)
 {
     QStringList headers;
-    for (const Column& column : columns)
+    leastWidths_.clear();
+    for (const Column& column : columns) {
         headers << column.caption;
+        leastWidths_.push_back(column.width);
+    }
     model_->setHeaders(headers);
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        setColumnWidth(static_cast<int>(i), columns[i].width);
 }
 
 void TextGrid::setHeaders(const QStringList& headers)
 {
+    leastWidths_.assign(static_cast<std::size_t>(headers.size()), 80);
     model_->setHeaders(headers);
-    for (int i = 0; i < headers.size(); ++i)
-        setColumnWidth(i, std::max(80, fontMetrics().horizontalAdvance(headers[i]) + 24));
 }
 
 std::vector<int> TextGrid::selectedRows() const

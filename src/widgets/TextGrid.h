@@ -1,7 +1,8 @@
 #pragma once
 // A read-only grid over a TextTableModel: whole rows are selected (several at a time),
 // columns can be resized, and only the visible rows are drawn, so it stays responsive
-// with very many rows.
+// with very many rows. Whenever the rows change, each column is widened to its caption and
+// to its widest cell on screen, never narrower than the width it was given.
 
 #include <QTableView>
 
@@ -24,13 +25,16 @@ public:
     TextTableModel& table() { return *model_; }
     const TextTableModel& table() const { return *model_; }
     void setColumns(const std::vector<Column>& columns);
-    // Headers only, each column as wide as its caption.
+    // Headers only, each column as wide as its caption and cells.
     void setHeaders(const QStringList& headers);
     // The selected rows, top to bottom.
     std::vector<int> selectedRows() const;
 
 private:
+    void fitColumns();
+
     TextTableModel* model_;
+    std::vector<int> leastWidths_;
 };
 
 }  // namespace zt

@@ -42,6 +42,7 @@ TEST_F(DiagWindowTest, ColoursEachBoxByItsLastResult)
     EXPECT_EQ(textColour(window.central()), QColor(255, 0, 0));  // pinged, but no SQL Server
     EXPECT_EQ(textColour(window.transport()), QColor(255, 0, 0));
     const auto first = window.log().lines();
+    ASSERT_FALSE(first.empty());
     EXPECT_EQ(first.front(), "Пингуем Яндекс...");
     window.runChecks();
     QCoreApplication::sendPostedEvents();

@@ -57,8 +57,9 @@ TEST_F(WindowsFixture, ErrorLogFillsTheGridAndKeepsItOnFailure)
     window.rowCount().setText(QStringLiteral("3"));
     sql.fail(StudentErrorLog::showStatement("3"), "timeout");
     window.showEntries();
-    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents();  // the job's lines
     EXPECT_EQ(window.grid().table().rowCount(), 2);
+    ASSERT_FALSE(window.log().lines().empty());
     EXPECT_EQ(window.log().lines().back(), "Не удалось вывести лог ошибок. Проверьте параметры подключения к "
                                            "ContingentF или попробуйте уменьшить диапазон строк.");
 }
@@ -117,6 +118,8 @@ TEST_F(TransportLogWindow, CopyAllOfAnEmptyGridPutsAnEmptyText)
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     answerMarch5({});
     window.showEvents();
+    QCoreApplication::sendPostedEvents();  // the job's lines
+    ASSERT_FALSE(window.log().lines().empty());
     EXPECT_EQ(window.log().lines().back(), "Нет записей с ошибками");
     window.copyAll();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QString());
