@@ -126,6 +126,14 @@ ScriptedSqlClient& ScriptedSqlClient::stall(const std::string& statement, std::c
     return *this;
 }
 
+ScriptedSqlClient& ScriptedSqlClient::mapDisk(const std::string& serverFolder,
+                                              const std::filesystem::path& localFolder)
+{
+    std::lock_guard lock(mutex_);
+    script_.disk().add(serverFolder, localFolder);
+    return *this;
+}
+
 SqlResult ScriptedSqlClient::open(const std::string& connectionString, const std::string& statement,
                                   const SqlOptions& options)
 {
@@ -200,6 +208,8 @@ sqlscript::Answer ScriptedSqlClient::run(const std::string& connectionString, co
     sqlscript::Answer reply = rule->answer;
     if (reply.delay.count() > 0)
         waitOut(lock, reply.delay, options);
+    if (reply.effect && !reply.error)
+        reply.error = script_.disk().apply(*reply.effect, normalised.body);
     if (reply.error)
         throw SqlError(reply.error->message);
     return reply;

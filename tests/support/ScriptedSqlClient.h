@@ -41,6 +41,9 @@ public:
     // The statement runs until cancel() or its time-out, or succeeds after `delay`.
     ScriptedSqlClient& stall(const std::string& statement, std::chrono::milliseconds delay = std::chrono::hours(1));
     ScriptedSqlClient& addJson(const std::string& jsonText, const std::string& sourceName = "inline script");
+    // Where the disk effects of rules (a BACKUP writing its file) land: the server's folder,
+    // as statements name it, is this folder of the test.
+    ScriptedSqlClient& mapDisk(const std::string& serverFolder, const std::filesystem::path& localFolder);
 
     SqlResult open(const std::string& connectionString, const std::string& statement,
                    const SqlOptions& options = {}) override;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "sqlscript/ColumnType.h"
+#include "sqlscript/DiskEffect.h"
 #include "sqlscript/NormalisedStatement.h"
 
 namespace zt::sqlscript {
@@ -42,6 +43,8 @@ struct Answer {
     // When set, the statement fails with it and nothing else is answered.
     std::optional<ServerError> error;
     std::chrono::milliseconds delay{0};
+    // Done to the server's disk before answering; its failure replaces the answer.
+    std::optional<DiskEffect> effect;
 };
 
 struct Rule {

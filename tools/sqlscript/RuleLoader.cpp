@@ -28,7 +28,7 @@ public:
     {
         if (!value.is_object())
             fail("", "must be an object");
-        checkKeys(value, "", {"sql", "regex", "database", "results", "rowcount", "error", "delay_ms", "comment"});
+        checkKeys(value, "", {"sql", "regex", "database", "results", "rowcount", "error", "delay_ms", "effect", "comment"});
         Rule rule = readMatch(value);
         readDatabase(value, rule);
         rule.answer = readAnswer(value);
@@ -132,7 +132,35 @@ private:
             answer.rowCount = integerField(value, "rowcount", 0, std::numeric_limits<std::int64_t>::max());
         if (value.contains("delay_ms"))
             answer.delay = std::chrono::milliseconds(integerField(value, "delay_ms", 0, 3'600'000));
+        if (value.contains("effect")) {
+            if (answer.error)
+                fail("effect", "cannot be combined with \"error\"");
+            answer.effect = readEffect(value.at("effect"));
+        }
         return answer;
+    }
+
+    // {"kind": "backup", "bytes": N} or {"kind": "verify"}
+    DiskEffect readEffect(const json& value) const
+    {
+        if (!value.is_object() || !value.contains("kind"))
+            fail("effect", "must be an object with a \"kind\"");
+        checkKeys(value, "effect", {"kind", "bytes"});
+        const std::string kind = stringField(value, "kind");
+        DiskEffect effect;
+        if (kind == "backup") {
+            effect.kind = DiskEffect::Kind::Backup;
+            if (!value.contains("bytes"))
+                fail("effect", "a backup effect needs \"bytes\"");
+            effect.bytes = integerField(value, "bytes", 0, std::int64_t{1} << 40);
+        } else if (kind == "verify") {
+            if (value.contains("bytes"))
+                fail("effect", "a verify effect takes no \"bytes\"");
+            effect.kind = DiskEffect::Kind::Verify;
+        } else {
+            fail("effect", "unknown kind \"" + kind + "\" (known: backup, verify)");
+        }
+        return effect;
     }
 
     ServerError readError(const json& value) const

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sqlscript/DiskMap.h"
 #include "sqlscript/Rule.h"
 
 namespace zt::sqlscript {
@@ -26,8 +27,13 @@ public:
 
     const std::vector<Rule>& rules() const { return rules_; }
 
+    // Where the disk effects of the rules land (see DiskMap.h).
+    DiskMap& disk() { return disk_; }
+    const DiskMap& disk() const { return disk_; }
+
 private:
     std::vector<Rule> rules_;
+    DiskMap disk_;
 };
 
 }  // namespace zt::sqlscript

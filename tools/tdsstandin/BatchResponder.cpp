@@ -53,6 +53,16 @@ void writeAnswer(TokenWriter& out, const sqlscript::Answer& answer)
         out.done(done::kFinal, 0, 0);
 }
 
+// A rule with a disk effect answers the effect's failure instead of its own answer.
+sqlscript::Answer withDiskEffect(const sqlscript::Answer& answer, const sqlscript::DiskMap& disk,
+                                 const std::string& body)
+{
+    sqlscript::Answer applied = answer;
+    if (answer.effect && !answer.error)
+        applied.error = disk.apply(*answer.effect, body);
+    return applied;
+}
+
 }  // namespace
 
 BatchReply BatchResponder::respond(const std::string& text, std::string& database) const
@@ -66,7 +76,7 @@ BatchReply BatchResponder::respond(const std::string& text, std::string& databas
         reply.delay = rule->answer.delay;
         TokenWriter answer;
         try {
-            writeAnswer(answer, rule->answer);
+            writeAnswer(answer, withDiskEffect(rule->answer, script_.disk(), statement.body));
             out.append(std::move(answer));
         } catch (const std::invalid_argument& error) {
             writeError(out, {kUnscriptedError, 16, 1, rule->origin + ": " + error.what()});

@@ -23,11 +23,14 @@ const char* CommandLine::usage()
 {
     return "usage: tds-standin --port N [--host 127.0.0.1] --script FILE_OR_DIR [--script ...] [--log FILE]\n"
            "                   [--watch-stdin] [--user NAME --password TEXT]\n"
+           "                   [--disk-map SERVER_FOLDER=LOCAL_FOLDER ...]\n"
            "  --port 0 picks a free port; the chosen one is printed as \"listening on 127.0.0.1:PORT\".\n"
            "  A --script folder adds its *.json files in name order; the first matching rule answers.\n"
            "  --watch-stdin stops the server when standard input is closed.\n"
            "  --user and --password: the only login accepted (UTF-8); others get error 18456.\n"
-           "  A batch no rule answers is logged with a line \"!!! UNANSWERED batch N connection C\".\n";
+           "  A batch no rule answers is logged with a line \"!!! UNANSWERED batch N connection C\".\n"
+           "  --disk-map C:\\SQLBackup=/srv/backup: scripted BACKUP and RESTORE VERIFYONLY effects\n"
+           "    reach the server folder C:\\SQLBackup in the local folder /srv/backup.\n";
 }
 
 CommandLine CommandLine::parse(int argc, char** argv)
@@ -56,6 +59,8 @@ CommandLine CommandLine::parse(int argc, char** argv)
             line.user = value;
         } else if (option == "--password") {
             line.password = value;
+        } else if (option == "--disk-map") {
+            line.diskMaps.push_back(value);
         } else {
             throw std::invalid_argument("unknown option " + std::string(option));
         }

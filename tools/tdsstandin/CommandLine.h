@@ -1,6 +1,7 @@
 #pragma once
 // tds-standin --port N [--host 127.0.0.1] --script a.json [--script dir ...] [--log file] [--watch-stdin]
 //             [--user NAME --password TEXT]
+//             [--disk-map SERVER_FOLDER=LOCAL_FOLDER ...]
 
 #include <cstdint>
 #include <filesystem>
@@ -14,6 +15,8 @@ struct CommandLine {
     std::uint16_t port = 0;
     std::vector<std::filesystem::path> scripts;
     std::filesystem::path logFile;
+    // SERVER_FOLDER=LOCAL_FOLDER: where scripted BACKUP statements write their files.
+    std::vector<std::string> diskMaps;
     // Stop when standard input reaches its end: a test that starts the stand-in with a pipe
     // takes it down even when the test itself is killed.
     bool watchStdin = false;

@@ -86,6 +86,8 @@ int main(int argc, char** argv)
         zt::sqlscript::Script script;
         for (const auto& path : line.scripts)
             script.addPath(path);
+        for (const auto& mapping : line.diskMaps)
+            script.disk().addMapping(mapping);
         BatchLog log(line.logFile);
         Server server(script, log);
         server.expectLogin({line.user, line.password});
