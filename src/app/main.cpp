@@ -1,6 +1,7 @@
 // Program entry: the application object, the program folder, the context with its
 // adapters, the splash window with the windows created at entry, the event loop, and the
 // end of the process as soon as the event loop ends.
+// With "--backup <server>" it runs the saved backup of that server without any window.
 
 #include <QApplication>
 #include <QClipboard>
@@ -9,8 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <string_view>
 
 #include "app/AppServices.h"
+#include "app/HeadlessBackupCommand.h"
 #include "app/ProgramFolder.h"
 #include "app/Windows.h"
 #include "shell/ui/TFLogo.h"
@@ -42,6 +45,16 @@ bool exitAtOnce()
 
 int main(int argc, char* argv[])
 {
+    if (argc >= 2 && std::string_view(argv[1]) == zt::HeadlessBackupCommand::Option) {
+        if (argc != 3) {
+            std::fprintf(stderr, "usage: %s --backup <server>\n", argv[0]);
+            return 2;
+        }
+        QCoreApplication application(argc, argv);
+        const auto folder = zt::ProgramFolder::locate();
+        zt::ProgramFolder::enter(folder);
+        return zt::HeadlessBackupCommand::run(folder, argv[2]);
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Зарвел-ИК Beta"));
     // Windows only hide when closed; the main window and the wizard end the program.

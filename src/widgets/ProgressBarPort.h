@@ -27,6 +27,7 @@ private:
     void onUiThread(std::function<void()> change);
 
     std::atomic<bool> stop_{false};
+    std::atomic<int> shift_{0};
 };
 
 }  // namespace zt

@@ -1,0 +1,121 @@
+// "zarvel --backup <server>" as cron or a systemd timer runs it: the real program against the
+// TDS stand-in, the password from the environment, and an exit code that tells the truth.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "dbservice/core/BackupProfile.h"
+#include "support/TempFolder.h"
+#include "tdsstandin/StandinProcess.h"
+
+namespace zt::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Run {
+    int status = -1;
+    std::string output;
+};
+
+class BackupCommand : public ::testing::Test {
+protected:
+    void startServer(const std::string& extraRule)
+    {
+        fs::create_directories(home / "Profiles");
+        fs::create_directories(home / "server");
+        fs::create_directories(home / "copies");
+        const auto script = temp.write("script.json", R"({"rules": [)" + extraRule + R"(
+            {"regex": "BACKUP DATABASE \\[\\w+\\] TO  DISK = N'[^']*' WITH[\\s\\S]*", "effect": {"kind": "backup", "bytes": 8192}},
+            {"regex": "RESTORE VERIFYONLY FROM DISK = N'[^']*'", "effect": {"kind": "verify"}}]})");
+        standin = std::make_unique<StandinProcess>(
+            std::vector<fs::path>{script}, std::vector<std::string>{"--disk-map", "D:\\SQLBackup=" + (home / "server").string()});
+        server = "127.0.0.1," + std::to_string(standin->port());
+        BackupProfile profile;
+        profile.databases[0] = profile.databases[6] = true;
+        profile.localPath = "D:\\SQLBackup";
+        profile.location = DatabaseLocation::OtherComputer;
+        profile.networkPath = (home / "server").string();
+        profile.destination = (home / "copies").string();
+        profile.deleteAfterCopy = true;
+        profile.save(home / "Profiles" / ("Backup_" + server + ".ini"));
+    }
+
+    Run run(const std::vector<std::string>& environment)
+    {
+        std::vector<std::string> arguments{ZT_PROGRAM, "--backup", server};
+        std::vector<char*> argv;
+        for (auto& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        std::vector<std::string> variables{"ZARVEL_HOME=" + home.string(), "PATH=/usr/bin:/bin"};
+        variables.insert(variables.end(), environment.begin(), environment.end());
+        std::vector<char*> envp;
+        for (auto& variable : variables)
+            envp.push_back(variable.data());
+        envp.push_back(nullptr);
+        const auto output = temp / "output.txt";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        pid_t child = -1;
+        Run result;
+        if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
+            int status = 0;
+            waitpid(child, &status, 0);
+            result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        std::ifstream in(output);
+        std::ostringstream text;
+        text << in.rdbuf();
+        result.output = text.str();
+        return result;
+    }
+
+    TempFolder temp;
+    fs::path home = temp / "program";
+    std::unique_ptr<StandinProcess> standin;
+    std::string server;
+};
+
+TEST_F(BackupCommand, SucceedsOnlyWhenEveryDatabaseIsBackedUpAndVerified)
+{
+    startServer("");
+    const auto run = this->run({"ZARVEL_BACKUP_PASSWORD=secret"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Бэкап проверен сервером: verified."), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Итог: сделано 2, не удалось 0"), std::string::npos) << run.output;
+    std::size_t copies = 0;
+    for (const auto& entry : fs::directory_iterator(home / "copies"))
+        copies += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(copies, 2u);
+    EXPECT_TRUE(fs::is_empty(home / "server"));
+}
+
+TEST_F(BackupCommand, FailedVerificationGivesANonZeroExitCode)
+{
+    startServer(R"({"regex": "RESTORE VERIFYONLY FROM DISK = N'[^']*dbProgress[^']*'", "error": {"message": "damaged"}},)");
+    const auto run = this->run({"ZARVEL_BACKUP_PASSWORD=secret"});
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("Не удалось произвести бэкап dbProgress"), std::string::npos) << run.output;
+}
+
+TEST_F(BackupCommand, WithoutAPasswordNothingIsAsked)
+{
+    startServer("");
+    const auto run = this->run({});
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_TRUE(standin->batchTexts().empty());
+}
+
+}  // namespace
+}  // namespace zt::test
