@@ -3,6 +3,8 @@
 #   - Settings.ini, Profiles/Profile_Default.ini and Addresses.ini with the stand-in's port
 #     (@PORT@) and the folder's own path (@HOME@) put in, kept in Windows-1251 with CR LF,
 #     mode 0600;
+#   - the backup and logins profiles of the demo server, Profiles/Backup_127.0.0.1,<port>.ini
+#     and Profiles/Logins_127.0.0.1,<port>.ini;
 #   - Skins/ (the Default skin) and Sound/ from assets/;
 #   - the content, download and temporary folders the settings name;
 #   - LocalBase.mdb made by zt-make-localbase from localbase-1.0.sql and the demo's
@@ -63,6 +65,16 @@ install_ini() {
   mv "$target.tmp" "$target"
 }
 
+# A settings-style template installed under another name (the profiles of the backup and
+# rights-repair windows are named by the server text, which holds the port).
+install_ini_as() {
+  local template=$1 relative=$2 target="$home/$2"
+  mkdir -p "$(dirname "$target")"
+  iconv -f CP1251 -t UTF-8 "$demo/program/$template" | substitute "$home" | iconv -f UTF-8 -t CP1251 > "$target.tmp"
+  chmod 600 "$target.tmp"
+  mv "$target.tmp" "$target"
+}
+
 # A folder copied whole under a temporary name, then renamed.
 install_folder() {
   local source=$1 target="$home/$2"
@@ -73,6 +85,8 @@ install_folder() {
 
 install_ini Settings.ini
 install_ini Profiles/Profile_Default.ini
+install_ini_as Profiles/Backup_Demo.ini "Profiles/Backup_127.0.0.1,$port.ini"
+install_ini_as Profiles/Logins_Demo.ini "Profiles/Logins_127.0.0.1,$port.ini"
 install_ini Addresses.ini
 
 rm -rf "$home/Skins.tmp"
@@ -82,7 +96,9 @@ cp -R "$root/assets/skins/Default" "$home/Skins.tmp/"
 mv "$home/Skins.tmp" "$home/Skins"
 install_folder "$root/assets/Sound" Sound
 
-for folder in Content/Disk1/internal Content/Disk2/internal Share/internal Download TempRORUD SlideLectures UPR; do
+# SQLServer/Backup is the demo SQL Server's C:\SQLBackup (scripts/run.sh maps it); Backups receives the copies.
+for folder in Content/Disk1/internal Content/Disk2/internal Share/internal Download TempRORUD SlideLectures UPR \
+  SQLServer/Backup Backups; do
   mkdir -p "$home/$folder"
 done
 

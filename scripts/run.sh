@@ -32,6 +32,7 @@ home=$(cd "$home" && pwd)
 # it ends. The trap also stops it on a normal exit.
 coproc STANDIN {
   exec "$build/tools/tdsstandin/tds-standin" --port 0 --script "$root/demo/sql" \
+    --disk-map "C:\\SQLBackup=$home/SQLServer/Backup" \
     --log "$home/tds-standin.log" --watch-stdin 2> "$home/tds-standin.err"
 }
 standin_pid=$STANDIN_PID

@@ -27,7 +27,11 @@
 #include "config/core/ProfileFile.h"
 #include "config/core/SettingsFile.h"
 #include "config/core/SettingsService.h"
+#include "dbservice/core/BaseBackUp.h"
+#include "dbservice/core/RescueLogins.h"
+#include "dbservice/core/ServerProfileFile.h"
 #include "platform/Clock.h"
+#include "platform/Progress.h"
 #include "platform/odbc/OdbcSqlClient.h"
 #include "platform/sqlite/SqliteSqlClient.h"
 #include "sqlscript/Script.h"
@@ -44,6 +48,7 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::Contains;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 const fs::path SourceDir = ZT_SOURCE_DIR;
 const fs::path DemoSql = SourceDir / "demo" / "sql";
@@ -126,8 +131,9 @@ protected:
 
     std::string folderPath(const std::string& relative) const { return home.string() + "/" + relative; }
 
-    StandinProcess standin{{DemoSql}};
     fs::path home = folder / "program";
+    // As scripts/run.sh starts it: the demo server's backup folder is one of the program folder.
+    StandinProcess standin{{DemoSql}, {"--disk-map", "C:\SQLBackup=" + (home / "SQLServer" / "Backup").string()}};
     OdbcSqlClient odbc;
     RecordingLogSink pane;
 };
@@ -299,6 +305,48 @@ INSTANTIATE_TEST_SUITE_P(
                 c = '_';
         return name;
     });
+
+// What a new user does first in the backup window: choose the demo server, whose profile
+// the folder brings, and start the backup; the files appear, verified, in Backups.
+TEST_F(DemoBranch, BackupOfTheDemoDatabasesLeavesVerifiedCopies)
+{
+    const std::string server = "127.0.0.1," + std::to_string(standin.port());
+    ServerProfileFile profiles(home, BackupProfile::FilePrefix);
+    ASSERT_EQ(profiles.list(), std::vector<std::string>{server});
+    const auto chosen = BaseBackUp::normalisedPaths(BackupProfile::load(profiles.path(server), BackupProfile::initial()));
+    NullProgress progress;
+    BackupObserver silent;
+
+    const auto result = BaseBackUp(context, pane, progress).runBackup({server, "sa", "demo"}, chosen, silent);
+
+    ASSERT_TRUE(result.succeeded()) << ::testing::PrintToString(pane.lines());
+    const LocalDateTime today = clock.now();
+    std::size_t copies = 0;
+    for (std::size_t i = 0; i < BackupDatabases::Count; ++i) {
+        if (!chosen.databases[i])
+            continue;
+        const auto name = BaseBackUp::backupFileName(server, BackupDatabases::all()[i].name, today);
+        EXPECT_TRUE(fs::exists(home / "Backups" / name)) << name;
+        ++copies;
+    }
+    EXPECT_GE(copies, 3u);
+    EXPECT_THAT(pane.lines(), Contains("Бэкап проверен сервером: verified."));
+}
+
+TEST_F(DemoBranch, RightsRepairOfTheDemoServerGrantsEveryRole)
+{
+    const std::string server = "127.0.0.1," + std::to_string(standin.port());
+    ServerProfileFile profiles(home, LoginsProfile::FilePrefix);
+    RescueInput input;
+    input.logins = LoginsProfile::load(profiles.path(server));
+    NullProgress progress;
+
+    const auto result = RescueLogins(context, pane, progress).StartRescueLogins({server, "sa", "demo"}, input);
+
+    EXPECT_EQ(result.groupsRun, 7u);
+    EXPECT_EQ(result.refusedRoles, 0u);
+    EXPECT_THAT(pane.lines(), Not(Contains("Не удалось удалить права для transport")));
+}
 
 // An exact rule that an earlier rule already answers can never answer: its rows would
 // silently not be what the demo shows (two files scripting one statement differently).
