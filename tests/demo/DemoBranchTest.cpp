@@ -133,7 +133,7 @@ protected:
 
     fs::path home = folder / "program";
     // As scripts/run.sh starts it: the demo server's backup folder is one of the program folder.
-    StandinProcess standin{{DemoSql}, {"--disk-map", "C:\SQLBackup=" + (home / "SQLServer" / "Backup").string()}};
+    StandinProcess standin{{DemoSql}, {"--disk-map", "C:\\SQLBackup=" + (home / "SQLServer" / "Backup").string()}};
     OdbcSqlClient odbc;
     RecordingLogSink pane;
 };
