@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Run {
+struct ProgramRun {
     int status = -1;
     std::string output;
 };
@@ -48,7 +48,7 @@ protected:
         profile.save(home / "Profiles" / ("Backup_" + server + ".ini"));
     }
 
-    Run run(const std::vector<std::string>& environment)
+    ProgramRun launch(const std::vector<std::string>& environment)
     {
         std::vector<std::string> arguments{ZT_PROGRAM, "--backup", server};
         std::vector<char*> argv;
@@ -67,7 +67,7 @@ protected:
         posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
         pid_t child = -1;
-        Run result;
+        ProgramRun result;
         if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
             int status = 0;
             waitpid(child, &status, 0);
@@ -90,7 +90,7 @@ protected:
 TEST_F(BackupCommand, SucceedsOnlyWhenEveryDatabaseIsBackedUpAndVerified)
 {
     startServer("");
-    const auto run = this->run({"ZARVEL_BACKUP_PASSWORD=secret"});
+    const auto run = launch({"ZARVEL_BACKUP_PASSWORD=secret"});
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("Бэкап проверен сервером: verified."), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("Итог: сделано 2, не удалось 0"), std::string::npos) << run.output;
@@ -104,7 +104,7 @@ TEST_F(BackupCommand, SucceedsOnlyWhenEveryDatabaseIsBackedUpAndVerified)
 TEST_F(BackupCommand, FailedVerificationGivesANonZeroExitCode)
 {
     startServer(R"({"regex": "RESTORE VERIFYONLY FROM DISK = N'[^']*dbProgress[^']*'", "error": {"message": "damaged"}},)");
-    const auto run = this->run({"ZARVEL_BACKUP_PASSWORD=secret"});
+    const auto run = launch({"ZARVEL_BACKUP_PASSWORD=secret"});
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find("Не удалось произвести бэкап dbProgress"), std::string::npos) << run.output;
 }
@@ -112,7 +112,7 @@ TEST_F(BackupCommand, FailedVerificationGivesANonZeroExitCode)
 TEST_F(BackupCommand, WithoutAPasswordNothingIsAsked)
 {
     startServer("");
-    const auto run = this->run({});
+    const auto run = launch({});
     EXPECT_EQ(run.status, 2) << run.output;
     EXPECT_TRUE(standin->batchTexts().empty());
 }

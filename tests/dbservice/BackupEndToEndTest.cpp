@@ -62,7 +62,7 @@ protected:
 TEST_F(BackupThroughFreeTds, FilesAppearAreVerifiedCopiedAndRemovedFromTheServer)
 {
     startServer();
-    auto p = profile({Contingent, Progress7});
+    auto p = backupProfile({Contingent, Progress7});
     p.deleteAfterCopy = true;
 
     const auto result = run(p);
@@ -82,7 +82,7 @@ TEST_F(BackupThroughFreeTds, FilesAppearAreVerifiedCopiedAndRemovedFromTheServer
 TEST_F(BackupThroughFreeTds, ServerRefusingVerificationKeepsTheFileAndTheRunGoesOn)
 {
     startServer(true);
-    auto p = profile({Contingent, Progress7});
+    auto p = backupProfile({Contingent, Progress7});
     p.deleteAfterCopy = true;
 
     const auto result = run(p);
@@ -104,7 +104,7 @@ TEST_F(BackupThroughFreeTds, DestinationThatIsTheServerFolderThroughASymlinkLose
     startServer();
     fs::remove(destination());
     fs::create_directory_symlink(serverFolder(), destination());
-    auto p = profile({Contingent});
+    auto p = backupProfile({Contingent});
     p.deleteAfterCopy = true;
 
     const auto result = run(p);
@@ -120,7 +120,7 @@ TEST_F(BackupThroughFreeTds, FullDestinationFailsTheCopyAndKeepsTheServersFile)
     if (!small.mounted())
         GTEST_SKIP() << "cannot mount a small file system here: " << small.why();
     startServer(false, 512 * 1024);
-    auto p = profile({Contingent});
+    auto p = backupProfile({Contingent});
     p.deleteAfterCopy = true;
 
     const auto result = run(p);
@@ -138,7 +138,7 @@ TEST_F(BackupThroughFreeTds, ReadOnlyDestinationEndsTheRunBeforeTheServerIsAsked
         GTEST_SKIP() << "cannot mount a read-only file system here: " << readOnly.why();
     startServer();
 
-    const auto result = run(profile({Contingent}));
+    const auto result = run(backupProfile({Contingent}));
 
     EXPECT_FALSE(result.pathsAccepted);
     EXPECT_TRUE(pane.contains("   Не удается проверить путь для бэкапов. Либо он неверен или к нему нет доступа."));

@@ -1,31 +1,18 @@
 #pragma once
-// An application context over a temporary program folder for the backup and rights-repair
-// modules, with a server backup folder (the server calls it D:\SQLBackup) and a destination
+// The application context of fakes for the backup and rights-repair modules, with a server
+// backup folder (the server calls it D:\SQLBackup) and a destination
 // folder on the real file system.
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "config/core/AppContext.h"
 #include "dbservice/core/BackupProfile.h"
 #include "dbservice/core/BaseBackUp.h"
 #include "platform/Progress.h"
-#include "platform/Clock.h"
-#include "support/RecordingEvents.h"
-#include "support/RecordingLauncher.h"
-#include "support/RecordingLogSink.h"
-#include "support/RecordingSoundPlayer.h"
-#include "support/ScriptedDialogs.h"
-#include "support/ScriptedSqlClient.h"
-#include "support/TempFolder.h"
+#include "support/AppFixture.h"
 
 namespace zt::test {
-
-class BackupClock : public Clock {
-public:
-    LocalDateTime now() const override { return {2024, 3, 5, 22, 10, 0}; }
-};
 
 // Records the colours the window would give.
 class RecordingBackupObserver : public BackupObserver {
@@ -36,13 +23,16 @@ public:
     std::vector<std::pair<std::size_t, bool>> databases;
 };
 
-struct BackupFixture {
+struct BackupFixture : AppFixture {
     static constexpr const char* ServerFolder = "D:\\SQLBackup\\";
     static constexpr const char* Server = "BRANCH-SQL";
 
     // server: the SQL client the modules reach the server with (default: the scripted one).
-    explicit BackupFixture(SqlClient* server = nullptr) : serverSql(server ? *server : sql)
+    explicit BackupFixture(SqlClient* server = nullptr)
     {
+        if (server)
+            useSql(*server);
+        clock.fixAt({2024, 3, 5, 22, 10, 0});
         std::filesystem::create_directories(serverFolder());
         std::filesystem::create_directories(destination());
         sql.mapDisk(ServerFolder, serverFolder());
@@ -75,7 +65,7 @@ struct BackupFixture {
 
     // Only the chosen databases (indexes into BackupDatabases), the server folder reached
     // over the "network" path, copies to the destination.
-    BackupProfile profile(std::initializer_list<std::size_t> chosen) const
+    BackupProfile backupProfile(std::initializer_list<std::size_t> chosen) const
     {
         BackupProfile p;
         for (std::size_t index : chosen)
@@ -97,21 +87,6 @@ struct BackupFixture {
         return error ? -1 : static_cast<std::int64_t>(size);
     }
 
-    TempFolder folder;
-    Settings settings;
-    ConnectionProfile connectionProfile;
-    Session session;
-    ScriptedSqlClient sql;
-    SqlClient& serverSql;
-    ScriptedSqlClient localSql;
-    ScriptedDialogs dialogs;
-    RecordingLogSink mainLog;
-    BackupClock clock;
-    RecordingLauncher launcher;
-    RecordingSoundPlayer sound;
-    RecordingEvents events;
-    AppContext context{folder.path(), settings, connectionProfile, session, serverSql, localSql,
-                       dialogs,       mainLog,  clock,             launcher, sound, events};
     RecordingLogSink pane;
     ServerLogin login{Server, "sa", "secret"};
 };

@@ -106,7 +106,7 @@ struct BackupRun : BackupFixture, ::testing::Test {
 TEST_F(BackupRun, BacksUpVerifiesCopiesAndDeletesInTableOrder)
 {
     scriptServer(4096);
-    auto p = profile({Progress7, Contingent});
+    auto p = backupProfile({Progress7, Contingent});
     p.deleteAfterCopy = true;
     const auto result = run(p);
 
@@ -122,7 +122,7 @@ TEST_F(BackupRun, BacksUpVerifiesCopiesAndDeletesInTableOrder)
                                                          "Произвел бэкап dbProgress на сервере BRANCH-SQL"}));
     EXPECT_TRUE(paneHas(pane, "Бэкап проверен сервером: verified."));
     EXPECT_TRUE(paneHas(pane, "Копирование бэкапа успешно завершено."));
-    EXPECT_EQ(sound.played(), std::vector<std::string>{(folder / "Sound" / "event3.wav").string()});
+    EXPECT_EQ(sound.played(), std::vector<std::string>{(folder.path() / "Sound" / "event3.wav").string()});
     // Every statement is echoed before it is sent.
     const auto lines = pane.lines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Посылаем SQL Запрос: "), 4);
@@ -131,7 +131,7 @@ TEST_F(BackupRun, BacksUpVerifiesCopiesAndDeletesInTableOrder)
 TEST_F(BackupRun, SameDayRerunLeavesOneBackupInTheFile)
 {
     scriptServer(4096);
-    auto p = profile({Contingent});
+    auto p = backupProfile({Contingent});
     p.copy = false;
     ASSERT_TRUE(run(p).succeeded());
     ASSERT_TRUE(run(p).succeeded());
@@ -146,7 +146,7 @@ TEST_F(BackupRun, FailedRerunKeepsTheDaysGoodBackup)
     const std::string good = "the backup made this morning";
     std::ofstream(serverFolder() / fileName("ContingentF")) << good;
     sql.fail(backupOf("ContingentF"), "BACKUP DATABASE is terminating abnormally.");
-    auto p = profile({Contingent});
+    auto p = backupProfile({Contingent});
     p.copy = false;
 
     const auto result = run(p);
@@ -164,7 +164,7 @@ TEST_F(BackupRun, UnverifiedBackupIsNeitherCopiedNorDeletedAndTheRunGoesOn)
 {
     sql.fail(verifyOf("ContingentF"), "The media family on device is incorrectly formed.");
     scriptServer(4096);
-    auto p = profile({Contingent, Progress7});
+    auto p = backupProfile({Contingent, Progress7});
     p.deleteAfterCopy = true;
 
     const auto result = run(p);
@@ -185,7 +185,7 @@ TEST_F(BackupRun, CopyOntoTheServersOwnFileFailsAndDeletesNothing)
     scriptServer(4096);
     fs::remove(destination());
     fs::create_directory_symlink(serverFolder(), destination());
-    auto p = profile({Contingent});
+    auto p = backupProfile({Contingent});
     p.deleteAfterCopy = true;
 
     const auto result = run(p);
@@ -200,7 +200,7 @@ TEST_F(BackupRun, CopyOntoTheServersOwnFileFailsAndDeletesNothing)
 TEST_F(BackupRun, StopDuringTheCopyKeepsTheVerifiedBackupAndNamesWhatWasNotDone)
 {
     scriptServer(3 << 20);  // three copy steps
-    auto p = profile({Contingent, Progress7, Payment});
+    auto p = backupProfile({Contingent, Progress7, Payment});
     p.deleteAfterCopy = true;
     RecordingProgress progress(1);
 
@@ -235,7 +235,7 @@ TEST_F(BackupRun, PathChecksEndTheRunBeforeAnyStatement)
          "   Не указан локальный путь к базам (вид с SQL сервера).", BackupPathField::Local},
     };
     for (const auto& c : cases) {
-        auto p = profile({Contingent});
+        auto p = backupProfile({Contingent});
         c.change(p);
         observer = {};
         const auto result = run(p);
@@ -255,7 +255,7 @@ TEST_F(BackupRun, LogTruncationSkipsPaymentsAndGoesOnAfterAFailure)
     NullProgress progress;
     BaseBackUp truncation(context, pane, progress);
 
-    const auto result = truncation.runLogTruncation(login, profile({Contingent, Progress7, Payment}), observer);
+    const auto result = truncation.runLogTruncation(login, backupProfile({Contingent, Progress7, Payment}), observer);
 
     EXPECT_EQ(sql.statements(), (std::vector<std::string>{BaseBackUp::truncateStatement("ContingentF"),
                                                            BaseBackUp::truncateStatement("dbProgress")}));

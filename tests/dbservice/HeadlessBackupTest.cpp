@@ -17,7 +17,7 @@ namespace {
 struct Headless : BackupFixture, ::testing::Test {
     Headless()
     {
-        auto p = profile({0, 6});
+        auto p = backupProfile({0, 6});
         p.deleteAfterCopy = true;
         std::filesystem::create_directories(folder / "Profiles");
         p.save(folder / "Profiles" / (std::string("Backup_") + Server + ".ini"));

@@ -28,9 +28,9 @@ RescueInput nothingChosen()
 
 struct Rescue : BackupFixture, ::testing::Test {
     void answerEverything() { sql.addJson(R"({"rules": [{"regex": "exec sp_\\w+ +N'[^']*'(, N'[^']*')?"}]})"); }
-    RescueResult run(const RescueInput& input)
+    RescueResult run(const RescueInput& input, int stopAfterSteps = 0)
     {
-        RecordingProgress progress;
+        RecordingProgress progress(stopAfterSteps);
         RescueLogins rescue(context, pane, progress);
         return rescue.StartRescueLogins(login, input);
     }
@@ -85,7 +85,7 @@ TEST_F(Rescue, GroupsRunByTheirConditions)
         const auto result = run(input);
         EXPECT_EQ(programsRun(), c.programs) << c.what;
         EXPECT_EQ(result.groupsRun, c.programs.size()) << c.what;
-        EXPECT_EQ(sound.played(), std::vector<std::string>{(folder / "Sound" / "event7.wav").string()}) << c.what;
+        EXPECT_EQ(sound.played(), std::vector<std::string>{(folder.path() / "Sound" / "event7.wav").string()}) << c.what;
     }
 }
 
@@ -163,6 +163,21 @@ TEST_F(Rescue, RepeatedDatabaseKeepsEveryRole)
             << role;
     const auto lines = pane.lines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "   Новые права успешно присвоены на текущую базу."), 6);
+}
+
+TEST_F(Rescue, StopEndsTheRunAfterTheCurrentStatementAndNamesWhatWasNotDone)
+{
+    answerEverything();
+    auto input = nothingChosen();
+    input.individualPlan = input.psychology = true;
+
+    const auto result = run(input, 3);
+
+    EXPECT_TRUE(result.stopped);
+    EXPECT_EQ(result.groupsRun, 0u);
+    EXPECT_EQ(sql.statements().size(), 8u) << "four removals, two calls each";
+    EXPECT_TRUE(events.texts().empty());
+    EXPECT_EQ(pane.lines().back(), "Права не восстановлены для: ZAZA-Студент, Зарвел-Анкета и Психологическое Тестирование");
 }
 
 TEST_F(Rescue, QuoteInALoginStaysInsideItsLiteral)

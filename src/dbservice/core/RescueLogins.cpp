@@ -86,26 +86,38 @@ RescueResult RescueLogins::StartRescueLogins(const ServerLogin& administrator, c
         const std::string login = loginFor(group, input);
         if (login.empty())
             continue;
-        if (result.stopped || progress_.stopRequested()) {
-            result.stopped = true;
-            notDone += (notDone.empty() ? "" : ", ") + std::string(group.program);
+        if (!result.stopped && runGroup(administrator, group, login, result))
             continue;
-        }
-        pane_.addLine("Удаляем старые права для " + std::string(group.program) + "...");
-        for (const auto& pair : group.pairs)
-            removeOldUser(administrator, pair, login);
-        pane_.addLine("Присваиваем права для " + std::string(group.program) + "...");
-        std::set<std::string> granted;
-        for (const auto& pair : group.pairs)
-            result.refusedRoles += grant(administrator, pair, login, granted) ? 0 : 1;
-        context_.events.sendlog("Назначил права на базы SQL для программы " + std::string(group.program));
-        ++result.groupsRun;
+        result.stopped = true;
+        notDone += (notDone.empty() ? "" : ", ") + std::string(group.program);
     }
     if (result.stopped) {
         pane_.addLine("Остановлено пользователем.");
         pane_.addLine("Права не восстановлены для: " + notDone);
     }
     return result;
+}
+
+// False when Stop ended the group before its last statement.
+bool RescueLogins::runGroup(const ServerLogin& administrator, const RoleGroup& group, const std::string& login,
+                            RescueResult& result)
+{
+    pane_.addLine("Удаляем старые права для " + std::string(group.program) + "...");
+    for (const auto& pair : group.pairs) {
+        if (progress_.stopRequested())
+            return false;
+        removeOldUser(administrator, pair, login);
+    }
+    pane_.addLine("Присваиваем права для " + std::string(group.program) + "...");
+    std::set<std::string> granted;
+    for (const auto& pair : group.pairs) {
+        if (progress_.stopRequested())
+            return false;
+        result.refusedRoles += grant(administrator, pair, login, granted) ? 0 : 1;
+    }
+    context_.events.sendlog("Назначил права на базы SQL для программы " + std::string(group.program));
+    ++result.groupsRun;
+    return true;
 }
 
 void RescueLogins::removeOldUser(const ServerLogin& administrator, const RolePair& pair, const std::string& login)

@@ -48,6 +48,8 @@ public:
     RescueResult StartRescueLogins(const ServerLogin& administrator, const RescueInput& input);
 
 private:
+    bool runGroup(const ServerLogin& administrator, const RoleGroup& group, const std::string& login,
+                  RescueResult& result);
     void removeOldUser(const ServerLogin& administrator, const RolePair& pair, const std::string& login);
     bool grant(const ServerLogin& administrator, const RolePair& pair, const std::string& login,
                std::set<std::string>& grantedDatabases);

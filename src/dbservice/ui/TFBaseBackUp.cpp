@@ -35,6 +35,14 @@ using Parts = AdminWindowParts;
 const QColor Green(0, 128, 0);
 const QColor Red(255, 0, 0);
 
+void colour(QWidget* widget, bool ok)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, ok ? Green : Red);
+    palette.setColor(QPalette::ButtonText, ok ? Green : Red);
+    widget->setPalette(palette);
+}
+
 const std::initializer_list<const char*> HelpLines = {
     "Для восстановления прав требуются права ",
     "администратора баз данных. ",
