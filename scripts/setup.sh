@@ -14,6 +14,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   7zip
   xvfb xauth fonts-dejavu-core openssl
+  python3-pyftpdlib lighttpd tinyproxy rsync
 )
 
 sudo_cmd=()

@@ -17,7 +17,12 @@ struct FtpLogin {
     std::string user;
     std::string password;
     bool passive = false;
+    // When used, the session connects to proxy.server:proxy.port and logs on as
+    // user@proxy.login@host with the password password@proxy.password (just password
+    // when proxy.password is empty).
     ProxySettings proxy;
+    // Connecting, each reply and a data connection without progress may take this long.
+    long timeoutSeconds = 60;
 };
 
 class FtpError : public std::runtime_error {
@@ -34,7 +39,11 @@ public:
     virtual void makeDirectory(const std::string& name) = 0;
     // Size of a remote file in bytes, or -1 when it does not exist.
     virtual std::int64_t size(const std::string& remoteName) = 0;
-    // Downloads into targetPath under a temporary name, renamed when complete.
+    // Downloads into targetPath under a temporary name, renamed when complete and of the
+    // size the server reports. A broken download keeps its partial data beside the target
+    // (hidden, under a name of its own) and the next retrieve of that target continues
+    // from it (REST) when the server allows it. Stop requested through progress ends it
+    // with FtpError; the caller tells the two apart by asking progress.
     virtual void retrieve(const std::string& remoteName, const std::string& targetPath, Progress& progress) = 0;
     virtual void store(const std::string& sourcePath, const std::string& remoteName, Progress& progress) = 0;
     virtual void remove(const std::string& remoteName) = 0;

@@ -6,11 +6,14 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cctype>
 #include <cstring>
+#include <memory>
 #include <filesystem>
 #include <mutex>
 
 #include "platform/Progress.h"
+#include "platform/curl/PartialFile.h"
 
 namespace zt {
 namespace {
@@ -36,7 +39,7 @@ public:
         set(CURLOPT_SSL_VERIFYPEER, 1L);
         set(CURLOPT_SSL_VERIFYHOST, 2L);
         set(CURLOPT_NOSIGNAL, 1L);
-        set(CURLOPT_USERAGENT, "ZarvelToolKit");
+        set(CURLOPT_USERAGENT, request.userAgent.empty() ? "ZarvelToolKit" : request.userAgent.c_str());
         set(CURLOPT_CONNECTTIMEOUT, request.timeoutSeconds);
         applyProxy(request.proxy);
         if (!request.user.empty()) {
@@ -60,14 +63,31 @@ public:
     // Runs the transfer; a transport failure or a status of 400 and above throws.
     void perform()
     {
-        CURLcode code = curl_easy_perform(handle_);
+        CURLcode code = performOnce();
         if (code != CURLE_OK)
-            throw HttpError(request_.url + ": " + (errorText_[0] ? std::string(errorText_) : curl_easy_strerror(code)));
-        long status = 0;
-        curl_easy_getinfo(handle_, CURLINFO_RESPONSE_CODE, &status);
+            throw HttpError(request_.url + ": " + reason(code));
+        long status = this->status();
         if (status >= 400)
             throw HttpError(request_.url + ": HTTP " + std::to_string(status));
     }
+
+    CURLcode performOnce() { return curl_easy_perform(handle_); }
+
+    long status() const
+    {
+        long status = 0;
+        curl_easy_getinfo(handle_, CURLINFO_RESPONSE_CODE, &status);
+        return status;
+    }
+
+    std::string reason(CURLcode code) const
+    {
+        if (code == CURLE_HTTP_RETURNED_ERROR)
+            return "HTTP " + std::to_string(status());
+        return errorText_[0] ? std::string(errorText_) : std::string(curl_easy_strerror(code));
+    }
+
+    CURL* handle() const { return handle_; }
 
     // The size the server announced, or -1.
     std::int64_t announcedLength() const
@@ -114,71 +134,91 @@ std::size_t appendToString(char* data, std::size_t size, std::size_t count, void
     return size * count;
 }
 
-// The partial download: a file under a temporary name beside the target that is removed
-// unless it was renamed to the target.
-class PartFile {
+// The body of a download goes into the partial file. When a resumed request is answered
+// with the whole file (200 instead of 206) the partial data is dropped first.
+class BodySink {
 public:
-    explicit PartFile(const std::filesystem::path& target) : target_(target)
-    {
-        auto folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-        name_ = (folder / ("." + target.filename().string() + ".part-XXXXXX")).string();
-        int fd = mkostemp(name_.data(), O_CLOEXEC);
-        if (fd < 0)
-            throw HttpError("Cannot create a file in the folder of " + target.string() + ": " + std::strerror(errno));
-        file_ = fdopen(fd, "wb");
-        if (!file_) {
-            close(fd);
-            unlink(name_.c_str());
-            throw HttpError("Cannot write " + target.string() + ": " + std::strerror(errno));
-        }
-    }
-    ~PartFile()
-    {
-        if (file_)
-            std::fclose(file_);
-        if (!committed_)
-            unlink(name_.c_str());
-    }
-    PartFile(const PartFile&) = delete;
-    PartFile& operator=(const PartFile&) = delete;
+    BodySink(CURL* handle, PartialFile& part) : handle_(handle), part_(part), offset_(part.size()) {}
 
     static std::size_t write(char* data, std::size_t size, std::size_t count, void* self)
     {
-        auto* part = static_cast<PartFile*>(self);
-        std::size_t written = std::fwrite(data, size, count, part->file_);
-        part->bytes_ += static_cast<std::int64_t>(written * size);
-        return written * size;
+        return static_cast<BodySink*>(self)->take(data, size * count);
     }
-
-    std::int64_t bytes() const { return bytes_; }
-
-    void commit()
+    static std::size_t header(char* data, std::size_t size, std::size_t count, void* self)
     {
-        int rc = std::fclose(file_);
-        file_ = nullptr;
-        if (rc != 0)
-            throw HttpError("Cannot write " + target_.string() + ": " + std::strerror(errno));
-        if (std::rename(name_.c_str(), target_.c_str()) != 0)
-            throw HttpError("Cannot create " + target_.string() + ": " + std::strerror(errno));
-        committed_ = true;
+        static_cast<BodySink*>(self)->readHeader(std::string(data, size * count));
+        return size * count;
     }
+
+    // The size of the whole file as the server told it, or -1.
+    std::int64_t expectedTotal(std::int64_t announced) const
+    {
+        if (rangeTotal_ >= 0)
+            return rangeTotal_;
+        if (announced < 0)
+            return -1;
+        return announced + offset_;
+    }
+    std::int64_t offset() const { return offset_; }
 
 private:
-    std::filesystem::path target_;
-    std::string name_;
-    std::FILE* file_ = nullptr;
-    std::int64_t bytes_ = 0;
-    bool committed_ = false;
+    std::size_t take(const char* data, std::size_t count)
+    {
+        if (!checked_) {
+            checked_ = true;
+            long status = 0;
+            curl_easy_getinfo(handle_, CURLINFO_RESPONSE_CODE, &status);
+            if (offset_ > 0 && status != 206) {
+                part_.restart();
+                offset_ = 0;
+                rangeTotal_ = -1;
+            }
+        }
+        return part_.append(data, count);
+    }
+
+    // "Content-Range: bytes 100-999/1000" gives the whole size of a partial answer.
+    void readHeader(const std::string& line)
+    {
+        static const std::string name = "content-range:";
+        if (line.size() <= name.size())
+            return;
+        std::string lower = line.substr(0, name.size());
+        for (char& c : lower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (lower != name)
+            return;
+        auto slash = line.find('/');
+        if (slash == std::string::npos)
+            return;
+        char* end = nullptr;
+        long long total = std::strtoll(line.c_str() + slash + 1, &end, 10);
+        if (end != line.c_str() + slash + 1 && total >= 0)
+            rangeTotal_ = total;
+    }
+
+    CURL* handle_;
+    PartialFile& part_;
+    std::int64_t offset_;
+    std::int64_t rangeTotal_ = -1;
+    bool checked_ = false;
 };
 
-int reportProgress(void* progress, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t)
+struct ResumedProgress {
+    Progress* progress;
+    const BodySink* sink;
+};
+
+int reportResumedProgress(void* data, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t)
 {
-    auto* bar = static_cast<Progress*>(progress);
+    auto* base = static_cast<ResumedProgress*>(data);
+    const std::int64_t offset = base->sink->offset();
     if (total > 0)
-        bar->setMaximum(total);
-    bar->setPosition(now);
-    return bar->stopRequested() ? 1 : 0;
+        base->progress->setMaximum(offset + total);
+    base->progress->setPosition(offset + now);
+    return base->progress->stopRequested() ? 1 : 0;
 }
+
 
 }  // namespace
 
@@ -201,22 +241,58 @@ std::string CurlHttpClient::get(const HttpRequest& request)
 
 void CurlHttpClient::download(const HttpRequest& request, const std::string& targetPath, Progress& progress)
 {
+    std::unique_ptr<PartialFile> part;
+    try {
+        part = std::make_unique<PartialFile>(targetPath, request.resume ? PartialFile::Kind::Resumable
+                                                                        : PartialFile::Kind::OneShot);
+    } catch (const std::runtime_error& error) {
+        throw HttpError(request.url + ": " + error.what());
+    }
+    if (!fetchInto(request, *part, progress)) {
+        // The server cannot serve the rest of the partial data (416): start over.
+        part->restart();
+        fetchInto(request, *part, progress);
+    }
+}
+
+bool CurlHttpClient::fetchInto(const HttpRequest& request, PartialFile& part, Progress& progress)
+{
     Transfer transfer(request);
-    PartFile part(targetPath);
+    BodySink sink(transfer.handle(), part);
     // A large file may take long: only a stalled transfer counts as timed out.
+    transfer.set(CURLOPT_FOLLOWLOCATION, 0L);
+    transfer.set(CURLOPT_FAILONERROR, 1L);
+    transfer.set(CURLOPT_BUFFERSIZE, 256L * 1024L);
     transfer.set(CURLOPT_LOW_SPEED_LIMIT, 1L);
     transfer.set(CURLOPT_LOW_SPEED_TIME, request.timeoutSeconds);
-    transfer.set(CURLOPT_WRITEFUNCTION, &PartFile::write);
-    transfer.set(CURLOPT_WRITEDATA, static_cast<void*>(&part));
+    transfer.set(CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(part.size()));
+    transfer.set(CURLOPT_WRITEFUNCTION, &BodySink::write);
+    transfer.set(CURLOPT_WRITEDATA, static_cast<void*>(&sink));
+    transfer.set(CURLOPT_HEADERFUNCTION, &BodySink::header);
+    transfer.set(CURLOPT_HEADERDATA, static_cast<void*>(&sink));
     transfer.set(CURLOPT_NOPROGRESS, 0L);
-    transfer.set(CURLOPT_XFERINFOFUNCTION, &reportProgress);
-    transfer.set(CURLOPT_XFERINFODATA, static_cast<void*>(&progress));
-    transfer.perform();
-    const std::int64_t announced = transfer.announcedLength();
-    if (announced >= 0 && announced != part.bytes())
-        throw HttpError(request.url + ": received " + std::to_string(part.bytes()) + " of " +
-                        std::to_string(announced) + " bytes");
-    part.commit();
+    ResumedProgress base{&progress, &sink};
+    transfer.set(CURLOPT_XFERINFOFUNCTION, &reportResumedProgress);
+    transfer.set(CURLOPT_XFERINFODATA, static_cast<void*>(&base));
+    CURLcode code = transfer.performOnce();
+    // The server cannot serve the rest of the partial data: 416, or a whole answer to a
+    // range request that libcurl refuses to append.
+    const bool cannotResume =
+        (code == CURLE_HTTP_RETURNED_ERROR && transfer.status() == 416) || code == CURLE_RANGE_ERROR;
+    if (cannotResume && part.size() > 0)
+        return false;
+    if (code == CURLE_WRITE_ERROR && !part.error().empty())
+        throw HttpError(request.url + ": " + part.error());
+    if (code == CURLE_ABORTED_BY_CALLBACK)
+        throw HttpError(request.url + ": stopped");
+    if (code != CURLE_OK)
+        throw HttpError(request.url + ": " + transfer.reason(code));
+    try {
+        part.commit(sink.expectedTotal(transfer.announcedLength()));
+    } catch (const std::runtime_error& error) {
+        throw HttpError(request.url + ": " + error.what());
+    }
+    return true;
 }
 
 std::int64_t CurlHttpClient::contentLength(const HttpRequest& request)

@@ -1,0 +1,62 @@
+#pragma once
+// The FtpClient port over libcurl. One object keeps one control connection, which
+// libcurl reuses from call to call: connect logs on, the directory set by changeDirectory
+// is entered with a single CWD before each command, files are sent and fetched in binary
+// mode over a passive (EPSV/PASV) or active (EPRT/PORT) data connection. A reply or a
+// data connection that stays silent for the time-out fails the call. Downloads go through
+// a resumable partial file (see PartialFile).
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "platform/FtpClient.h"
+
+typedef void CURL;
+
+namespace zt {
+
+class PartialFile;
+
+class CurlFtpClient : public FtpClient {
+public:
+    CurlFtpClient();
+    ~CurlFtpClient() override;
+    CurlFtpClient(const CurlFtpClient&) = delete;
+    CurlFtpClient& operator=(const CurlFtpClient&) = delete;
+
+    void connect(const FtpLogin& login) override;
+    void disconnect() override;
+    void changeDirectory(const std::string& path) override;
+    void makeDirectory(const std::string& name) override;
+    std::int64_t size(const std::string& remoteName) override;
+    void retrieve(const std::string& remoteName, const std::string& targetPath, Progress& progress) override;
+    void store(const std::string& sourcePath, const std::string& remoteName, Progress& progress) override;
+    void remove(const std::string& remoteName) override;
+
+private:
+    class Call;
+    friend class Call;
+
+    // ftp://host:port/<directory>/<name>, each part escaped.
+    std::string urlOf(const std::string& name) const;
+    std::string directoryUrl() const;
+    // Text for failures: the address of the file or folder and the reason.
+    std::string where(const std::string& name) const;
+    void requireConnection() const;
+    // A command sent after entering the current directory (MKD, DELE).
+    void command(const std::string& line, const std::string& name);
+    // One retrieve attempt from the partial data present; false when the server refused
+    // to continue from it (the caller then starts over).
+    bool fetchInto(PartialFile& part, const std::string& remoteName, std::int64_t expected, Progress& progress);
+
+    CURL* handle_ = nullptr;
+    FtpLogin login_;
+    bool connected_ = false;
+    std::string directory_;
+    // Sizes from SIZE replies in the current directory, so that a retrieve after a size
+    // asks only once.
+    std::map<std::string, std::int64_t> knownSizes_;
+};
+
+}  // namespace zt
