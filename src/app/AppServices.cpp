@@ -7,6 +7,7 @@
 
 #include "app/ShippedAssets.h"
 #include "platform/Dialogs.h"
+#include "platform/curl/CurlFtpClient.h"
 #include "shell/core/ProgramVersion.h"
 
 namespace zt {
@@ -19,6 +20,8 @@ AppServices::AppServices(const std::filesystem::path& programFolder)
 {
     session_.programVersion = ProgramVersion;
     context_.http = &http_;
+    context_.newFtpClient = [] { return std::unique_ptr<FtpClient>(std::make_unique<CurlFtpClient>()); };
+    context_.downloadList = &downloadList_;
     installShippedAssets(programFolder);
     // Reports, help pages and the donation page are opened by the desktop; when nothing
     // there can open them, the user is told which address or file it was.

@@ -7,6 +7,7 @@
 #include "config/core/AppContext.h"
 #include "config/core/EventLog.h"
 #include "platform/Clock.h"
+#include "content/core/DownloadList.h"
 #include "platform/curl/CurlHttpClient.h"
 #include "platform/icmp/IcmpPinger.h"
 #include "platform/odbc/OdbcSqlClient.h"
@@ -54,6 +55,7 @@ private:
     CurlHttpClient http_;
     IcmpPinger pinger_;
     TcpConnectProbe tcp_;
+    DownloadList downloadList_;
     ForwardingLogSink localBasePane_;
     AppContext context_;
     EventLog eventLog_;  // constructed after the context it reads; the context only refers to it

@@ -143,7 +143,10 @@ void Windows::createModuleWindow(int stage)
 {
     switch (stage) {
     case 3: create(FBaseBackUp); break;
-    case 4: create(FFastDownLoad); break;
+    case 4:
+        create(FFastDownLoad);
+        FFastDownLoad->setOnClosed({});  // a modal helper of other windows: they stay in front
+        break;
     case 5:
         create(FSettings);
         connectSettingsToMain();
@@ -157,7 +160,10 @@ void Windows::createModuleWindow(int stage)
     case 12: create(FUpdate); break;
     case 14: create(FKeyFilial); break;
     case 15: create(FMarkProgress); break;
-    case 16: create(FFTPISOT); break;
+    case 16:
+        create(FFTPISOT);
+        connectDownloadToDistribution();
+        break;
     case 17:
         create(FListLesson);
         if (localBasePane_)
@@ -297,6 +303,16 @@ void Windows::reportFailure(const std::vector<std::string>& lines)
     for (const auto& line : lines)
         text << QString::fromStdString(line);
     QMessageBox::critical(nullptr, QStringLiteral("Ошибка"), text.join(QLatin1Char('\n')));
+}
+
+// The download hands its files to the distribution window (one instance for the run: the
+// main window's action refers to it).
+void Windows::connectDownloadToDistribution()
+{
+    QObject::connect(FFTPISOT.get(), &TFFTPISOT::distributionRequested, FFTPISOT.get(), [this] {
+        if (FSyncContent)
+            FSyncContent->openForAutomaticDistribution();
+    });
 }
 
 void Windows::showMainAgain()

@@ -161,6 +161,7 @@ private:
     void presentAccessCheck(const AccessCheckResult& result);
     // The windows the main window's actions open.
     void connectMainActions();
+    void connectDownloadToDistribution();
 
     AppContext& context_;
     QtDialogs& dialogs_;

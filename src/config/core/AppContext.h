@@ -4,6 +4,8 @@
 // the program entry (or by a test with fakes) and passed to each module.
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 
 #include "config/core/ConnectionProfile.h"
 #include "config/core/Session.h"
@@ -13,7 +15,9 @@ namespace zt {
 
 class Clock;
 class Dialogs;
+class DownloadList;
 class EventRecorder;
+class FtpClient;
 class HttpClient;
 class Launcher;
 class LogSink;
@@ -34,6 +38,11 @@ struct AppContext {
     SoundPlayer& sound;
     EventRecorder& events;  // Sendlog: the event log of the program
     HttpClient* http = nullptr;  // HTTP(S); the program entry sets it, a context without it has no web access
+    // A new FTP session (one per server worked); the program entry sets it.
+    std::function<std::unique_ptr<FtpClient>()> newFtpClient = {};
+    // The content download window's list of products, which other modules fill (see
+    // content/core/DownloadList.h); the program entry sets it.
+    DownloadList* downloadList = nullptr;
 
     std::filesystem::path file(const std::string& relative) const { return programFolder / relative; }
 };

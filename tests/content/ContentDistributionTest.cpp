@@ -1,0 +1,189 @@
+// Content distribution over real folders: skip and replace, stop and resume at the exact
+// pair, a failing copy, deletion of the sources only after a complete pass, and the
+// refusals that keep a pass from deleting the only copy of the products.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "content/ContentFixture.h"
+#include "content/core/ContentDistribution.h"
+#include "content/core/DistributionView.h"
+#include "platform/Progress.h"
+
+namespace zt::test {
+namespace {
+
+// The window's side of a pass; Stop is pressed when a chosen pair is selected.
+class RecordingView : public DistributionView, public Progress {
+public:
+    void clearLog() override { ++logClears; }
+    void showFiles(const std::vector<std::string>& files) override { shownFiles = files; }
+    void select(int folder, int file) override
+    {
+        if (folder >= 0)
+            selected.emplace_back(folder, file);
+        if (stopAt && *stopAt == std::make_pair(folder, file))
+            stop = true;
+    }
+    void showPairs(std::int64_t done, std::int64_t total) override
+    {
+        pairsDone = done;
+        pairsTotal = total;
+    }
+    Progress& copyProgress() override { return *this; }
+    void setMaximum(std::int64_t) override {}
+    void setPosition(std::int64_t) override {}
+    bool stopRequested() const override { return stop; }
+
+    int logClears = 0;
+    std::vector<std::string> shownFiles;
+    std::vector<std::pair<int, int>> selected;
+    std::optional<std::pair<int, int>> stopAt;
+    bool stop = false;
+    std::int64_t pairsDone = -1, pairsTotal = -1;
+};
+
+class ContentDistributionTest : public ::testing::Test, protected ContentFixture {
+protected:
+    ContentDistributionTest()
+    {
+        folder.write("download/405060.zip", "product 405060");
+        folder.write("download/405061.ZIP", "product 405061");
+        folder.write("download/notes.txt", "not a product");
+        settings.contentFolders = {(folder / "srv1").string(), "", (folder / "srv2").string()};
+        std::filesystem::create_directories(folder / "srv1");
+        std::filesystem::create_directories(folder / "srv2");
+        options.source = (folder / "download").string();
+    }
+
+    ContentDistribution distribution{context, log};
+    RecordingLogSink log;
+    RecordingView view;
+    DistributionOptions options;
+};
+
+TEST_F(ContentDistributionTest, CopiesEveryProductIntoEveryFolderAndDeletesTheSources)
+{
+    options.deleteAfterCopy = true;
+    EXPECT_EQ(distribution.freshPass(options, view), PassOutcome::Completed);
+    for (const char* server : {"srv1", "srv2"}) {
+        EXPECT_EQ(folder.read(std::string(server) + "/405060.zip"), "product 405060");
+        EXPECT_EQ(folder.read(std::string(server) + "/405061.ZIP"), "product 405061");
+        EXPECT_FALSE(std::filesystem::exists(folder / server / "notes.txt"));
+    }
+    EXPECT_EQ(view.shownFiles, (std::vector<std::string>{"405060.zip", "405061.ZIP"}));
+    EXPECT_EQ(view.pairsTotal, 4);
+    EXPECT_EQ(view.pairsDone, 4);
+    EXPECT_FALSE(std::filesystem::exists(folder / "download/405060.zip"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "download/notes.txt"));
+    const std::string src = (folder / "download").string() + "/";
+    const std::string srv1 = (folder / "srv1").string() + "/";
+    EXPECT_TRUE(log.contains("Найдено 2 файлов"));
+    EXPECT_TRUE(log.contains("Копирование " + src + "405060.zip --> " + srv1 + "405060.zip"));
+    EXPECT_TRUE(log.contains("Копирование завершено!"));
+    EXPECT_TRUE(log.contains("Удаляем " + src + "405061.ZIP"));
+    EXPECT_EQ(log.lines().back(), "Готово!");
+    EXPECT_EQ(events.texts(), std::vector<std::string>{"Успешно синхронизировал продукты по серверам."});
+    EXPECT_EQ(soundsPlayed(), (std::vector<int>{7, 7, 3}));
+}
+
+TEST_F(ContentDistributionTest, SkipOrReplaceAProductAlreadyInAFolderUnderAnyLetterCase)
+{
+    folder.write("srv1/405060.ZIP", "older copy");
+    struct Case {
+        bool skip;
+        const char* expected;
+    };
+    for (const Case c : {Case{true, "older copy"}, Case{false, "product 405060"}}) {
+        SCOPED_TRACE(c.skip ? "skip" : "replace");
+        log.clear();
+        options.skipExisting = c.skip;
+        EXPECT_EQ(distribution.freshPass(options, view), PassOutcome::Completed);
+        EXPECT_EQ(folder.read("srv1/405060.ZIP"), c.expected);
+        EXPECT_FALSE(std::filesystem::exists(folder / "srv1/405060.zip"));
+        EXPECT_EQ(log.contains("   Пропускаем 405060.zip"), c.skip);
+    }
+}
+
+TEST_F(ContentDistributionTest, StopKeepsThePairAndResumeContinuesThereWithoutListingAgain)
+{
+    options.deleteAfterCopy = true;
+    view.stopAt = std::make_pair(1, 1);  // second folder, second file
+    EXPECT_EQ(distribution.freshPass(options, view), PassOutcome::Stopped);
+    EXPECT_EQ(distribution.resumeFolder(), 1);
+    EXPECT_EQ(distribution.resumeFile(), 1);
+    EXPECT_FALSE(log.contains("Копирование завершено!"));
+    EXPECT_TRUE(events.texts().empty());
+    EXPECT_TRUE(std::filesystem::exists(folder / "download/405060.zip")) << "a stopped pass deletes nothing";
+
+    folder.write("download/999999.zip", "arrived after the stop");
+    view.stop = false;
+    view.stopAt.reset();
+    view.selected.clear();
+    EXPECT_EQ(distribution.resume(options, view), PassOutcome::Completed);
+    EXPECT_EQ(view.selected.front(), std::make_pair(1, 1));
+    EXPECT_EQ(view.shownFiles.size(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(folder / "srv2/999999.zip"));
+    EXPECT_EQ(folder.read("srv2/405061.ZIP"), "product 405061");
+    EXPECT_TRUE(log.contains("Копирование завершено!"));
+}
+
+TEST_F(ContentDistributionTest, AFailedCopyKeepsTheOldFileAndThePositionAndDeletesNothing)
+{
+    folder.write("srv2/405060.zip", "older copy");
+    options.deleteAfterCopy = true;
+    chmod((folder / "srv2").c_str(), 0555);
+    const bool canStillWrite = access((folder / "srv2").c_str(), W_OK) == 0;  // root ignores modes
+    if (canStillWrite) {
+        chmod((folder / "srv2").c_str(), 0755);
+        std::filesystem::remove_all(folder / "srv2");
+        folder.write("srv2", "a file where the folder should be");
+    }
+    EXPECT_EQ(distribution.freshPass(options, view), PassOutcome::Failed);
+    chmod((folder / "srv2").c_str(), 0755);
+    EXPECT_EQ(distribution.resumeFolder(), 1);
+    EXPECT_EQ(distribution.resumeFile(), 0);
+    EXPECT_TRUE(log.contains(
+        "Не удалось скопировать файл. Проверьте правильность пути, а так же отстутствия требования пароля."));
+    EXPECT_TRUE(log.contains(
+        "Копирование прервано. Для вознобновления копирования, нажмите кнопку \"Вознобновить\"."));
+    EXPECT_EQ(log.lines().back(), "Готово!");
+    EXPECT_EQ(events.texts(), std::vector<std::string>{"Не смог синхронизировать продукты по серверам."});
+    EXPECT_TRUE(std::filesystem::exists(folder / "download/405060.zip"));
+    if (!canStillWrite) {
+        EXPECT_EQ(folder.read("srv2/405060.zip"), "older copy");
+    }
+}
+
+TEST_F(ContentDistributionTest, RefusesAnEmptySourceAndAContentFolderThatIsTheSource)
+{
+    struct Case {
+        const char* name;
+        std::string source;
+        std::vector<std::string> folders;
+    };
+    const std::string sourceSpelledOtherwise = (folder / "download/../download").string();
+    for (const Case& c : {Case{"empty source", "", {(folder / "srv1").string()}},
+                          Case{"folder is the source", (folder / "download").string(),
+                               {(folder / "srv1").string(), sourceSpelledOtherwise}}}) {
+        SCOPED_TRACE(c.name);
+        settings.contentFolders = c.folders;
+        options.source = c.source;
+        options.skipExisting = true;
+        options.deleteAfterCopy = true;
+        EXPECT_EQ(distribution.freshPass(options, view), PassOutcome::Refused);
+        EXPECT_TRUE(std::filesystem::exists(folder / "download/405060.zip"));
+        EXPECT_FALSE(std::filesystem::exists(folder / "srv1/405060.zip"));
+    }
+}
+
+TEST_F(ContentDistributionTest, AMissingSourceFolderFindsNothingAndCompletes)
+{
+    options.source = (folder / "nowhere").string();
+    EXPECT_EQ(distribution.freshPass(options, view), PassOutcome::Completed);
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"Найдено 0 файлов", "Копирование завершено!", "Готово!"}));
+}
+
+}  // namespace
+}  // namespace zt::test
