@@ -85,6 +85,9 @@ else
 fi
 # --- end of the demo help-desk site ---
 
+
+# The demo content servers (FTP and HTTP on free ports); they stop when this script ends.
+"$root/demo/content-servers.sh" "$home" "$$"
 echo "run.sh: starting the program on $home"
 
 status=0
