@@ -1,25 +1,16 @@
 #pragma once
-// An application context over a temporary program folder for the content modules:
-// scripted SQL and dialogs, recorded sounds, main log and events, sounds switched on.
+// The shared application fixture for the content modules: branch 305 in the local
+// operating mode, sounds switched on with one file per event, so tests can tell which
+// event played.
 
-#include "config/core/AppContext.h"
-#include "platform/Clock.h"
-#include "support/RecordingEvents.h"
-#include "support/RecordingLauncher.h"
-#include "support/RecordingLogSink.h"
-#include "support/RecordingSoundPlayer.h"
-#include "support/ScriptedDialogs.h"
-#include "support/ScriptedSqlClient.h"
-#include "support/TempFolder.h"
+#include <string>
+#include <vector>
+
+#include "support/AppFixture.h"
 
 namespace zt::test {
 
-class ContentClock : public Clock {
-public:
-    LocalDateTime now() const override { return {2024, 3, 15, 10, 30, 0}; }
-};
-
-struct ContentFixture {
+struct ContentFixture : AppFixture {
     ContentFixture()
     {
         session.filialId = "305";
@@ -30,7 +21,7 @@ struct ContentFixture {
             settings.sound(event).file = "event" + std::to_string(event) + ".wav";
     }
 
-    // The sound files played, by event number.
+    // The sound events played, by number.
     std::vector<int> soundsPlayed() const
     {
         std::vector<int> events;
@@ -41,21 +32,6 @@ struct ContentFixture {
         }
         return events;
     }
-
-    TempFolder folder;
-    Settings settings;
-    ConnectionProfile profile;
-    Session session;
-    ScriptedSqlClient sql;
-    ScriptedSqlClient localSql;
-    ScriptedDialogs dialogs;
-    RecordingLogSink mainLog;
-    ContentClock clock;
-    RecordingLauncher launcher;
-    RecordingSoundPlayer sound;
-    RecordingEvents events;
-    AppContext context{folder.path(), settings, profile, session, sql,      localSql,
-                       dialogs,       mainLog,  clock,   launcher, sound,  events};
 };
 
 }  // namespace zt::test
