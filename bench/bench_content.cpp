@@ -137,7 +137,7 @@ void benchDownload(std::size_t mebibytes, int runs, const fs::path& work)
             },
             [&] {
                 fs::remove(target);
-                runProgram({"curl", "-s", "-o", target.string(), ftp.url("/content/big.zip")});
+                runProgram({"curl", "-s", "-u", "Filial:", "-o", target.string(), ftp.url("/content/big.zip")});
             });
     compare("HTTP download", runs,
             [&] {
@@ -157,6 +157,7 @@ void benchDownload(std::size_t mebibytes, int runs, const fs::path& work)
 void benchSmallFiles(int files, int runs, const fs::path& work)
 {
     std::vector<std::string> names;
+    fs::create_directories(work / "server/forsend");
     for (int i = 0; i < files; ++i) {
         names.push_back(std::to_string(400000 + i) + ".zip");
         std::ofstream(work / "server/forsend" / names.back()) << "small product " << i;
@@ -185,7 +186,7 @@ void benchSmallFiles(int files, int runs, const fs::path& work)
             [&] {
                 fs::remove_all(target);
                 fs::create_directories(target);
-                runProgram({"curl", "-s", "--ftp-method", "singlecwd", "-K", config.string()});
+                runProgram({"curl", "-s", "-u", "Filial:", "--ftp-method", "singlecwd", "-K", config.string()});
             });
 }
 
