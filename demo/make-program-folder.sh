@@ -6,7 +6,8 @@
 #   - the backup and logins profiles of the demo server, Profiles/Backup_127.0.0.1,<port>.ini
 #     and Profiles/Logins_127.0.0.1,<port>.ini;
 #   - Skins/ (the Default skin) and Sound/ from assets/;
-#   - the content, download and temporary folders the settings name;
+#   - the content, download and temporary folders the settings name, a few products in the
+#     content folders, and the DC++ client's folder with a small upload log (demo/dcpp);
 #   - LocalBase.mdb made by zt-make-localbase from localbase-1.0.sql and the demo's
 #     content servers (localbase-demo.sql); the program upgrades it at its first start.
 #
@@ -101,6 +102,16 @@ for folder in Content/Disk1/internal Content/Disk2/internal Share/internal Downl
   SQLServer/Backup Backups; do
   mkdir -p "$home/$folder"
 done
+
+# A few products in the content folders (content statistics finds the others missing) and
+# the DC++ client's folder with a small upload log (counted at every sign-in).
+for product in 5101.zip 5102.zip 5103.ZIP 5105.zip 5107.zip; do
+  : > "$home/Content/Disk1/internal/$product"
+done
+: > "$home/Content/Disk2/internal/5101.zip"
+mkdir -p "$home/DC++/Logs"
+cp "$demo/dcpp/Uploads.log" "$home/DC++/Logs/Uploads.log.tmp"
+mv "$home/DC++/Logs/Uploads.log.tmp" "$home/DC++/Logs/Uploads.log"
 
 script=$(mktemp "${TMPDIR:-/tmp}/zarvel-localbase.XXXXXX")
 trap 'rm -f "$script"' EXIT

@@ -1,10 +1,31 @@
 #include "app/ChainHooks.h"
 
+#include <QMetaObject>
+#include <QThread>
+
 #include "app/Windows.h"
+#include "config/ui/DcHubPage.h"
+#include "config/ui/TFSettings.h"
+#include "content/ui/TFCalcUploadDC.h"
 #include "notify/ui/TFMessages.h"
 #include "notify/ui/TFNews.h"
 
 namespace zt {
+
+void ChainHooks::setUpDcHubAccount()
+{
+    if (!windows_.FSettings)
+        return;
+    DcHubPage* page = &windows_.FSettings->dcHubPage();
+    const auto type = QThread::currentThread() == page->thread() ? Qt::DirectConnection : Qt::BlockingQueuedConnection;
+    QMetaObject::invokeMethod(page, [page] { page->setUpAccount(); }, type);
+}
+
+void ChainHooks::countDcUploads()
+{
+    if (windows_.FCalcUploadDC)
+        windows_.FCalcUploadDC->countAtSignIn();
+}
 
 bool ChainHooks::refreshPersonalMessages()
 {

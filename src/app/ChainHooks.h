@@ -13,6 +13,8 @@ class ChainHooks : public MainChainHooks {
 public:
     explicit ChainHooks(Windows& windows) : windows_(windows) {}
 
+    void setUpDcHubAccount() override;
+    void countDcUploads() override;
     bool refreshPersonalMessages() override;
     void collectHelpDeskNews() override;
 

@@ -84,6 +84,8 @@ Windows::Windows(AppServices& services, std::function<void()> quit)
 
 Windows::~Windows()
 {
+    if (FMain)
+        FMain->setChainHooks(nullptr);
     dialogs_.attach(nullptr);
     mainLog_.attach(nullptr);
     if (localBasePane_)

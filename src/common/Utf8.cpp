@@ -78,4 +78,29 @@ bool Utf8::isValid(std::string_view bytes)
     return true;
 }
 
+std::string Utf8::foldCase(std::string_view text)
+{
+    std::string out(text);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const auto c = static_cast<unsigned char>(out[i]);
+        if (c >= 'A' && c <= 'Z') {
+            out[i] = static_cast<char>(c + ('a' - 'A'));
+        } else if ((c == 0xD0 || c == 0xD1) && i + 1 < out.size() && isContinuation(out[i + 1])) {
+            // U+0400..U+047F: two bytes D0/D1 xx.
+            const std::uint32_t code = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(out[i + 1]) & 0x3Fu);
+            std::uint32_t lower = code;
+            if (code >= 0x410 && code <= 0x42F)
+                lower = code + 0x20;  // А..Я
+            else if (code >= 0x400 && code <= 0x40F)
+                lower = code + 0x50;  // Ѐ..Џ, Ё among them
+            if (lower != code) {
+                out[i] = static_cast<char>(0xC0 | (lower >> 6));
+                out[i + 1] = static_cast<char>(0x80 | (lower & 0x3F));
+            }
+            ++i;
+        }
+    }
+    return out;
+}
+
 }  // namespace zt

@@ -15,6 +15,9 @@ public:
     static bool isValid(std::string_view bytes);
     // The first count characters.
     static std::string left(std::string_view text, std::size_t count);
+    // The text with Latin and Cyrillic capitals made small (Ё too), for comparing names
+    // regardless of case as the server's Cyrillic collation does. Other characters stay.
+    static std::string foldCase(std::string_view text);
 };
 
 }  // namespace zt

@@ -36,5 +36,21 @@ TEST(Utf8, CountsAndDropsCharactersNotBytes)
     EXPECT_EQ(Utf8::left("Привет", 3), "При");
 }
 
+TEST(Utf8, TellsWellFormedFromBrokenText)
+{
+    for (const char* good : {"", "plain", "Ёлкин Пётр", "\xF0\x9F\x98\x80", "\xEF\xBF\xBD"})
+        EXPECT_TRUE(Utf8::isValid(good)) << good;
+    for (const char* bad : {"\xC3\x28", "\xD0", "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF5\x80\x80\x80",
+                            "\x80", "ok\xFF"})
+        EXPECT_FALSE(Utf8::isValid(bad)) << bad;
+}
+
+TEST(Utf8, FoldsLatinAndCyrillicCapitals)
+{
+    EXPECT_EQ(Utf8::foldCase("ИВАНОВ Иван ЁЛКИН Ђ Qwerty-1"), "иванов иван ёлкин ђ qwerty-1");
+    EXPECT_EQ(Utf8::foldCase("ёлкин"), Utf8::foldCase("Ёлкин"));
+    EXPECT_EQ(Utf8::foldCase("\xD0\x41"), "\xD0\x61") << "a broken sequence is left as it is";
+}
+
 }  // namespace
 }  // namespace zt

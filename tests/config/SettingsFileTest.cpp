@@ -47,6 +47,8 @@ Settings fixture()
     for (int event = 1; event <= Settings::SoundEventCount; ++event)
         s.sound(event) = {event % 2 == 1, event == 4 ? "" : "MAX_" + std::to_string(event) + ".wav"};
     s.sound(9).file = "Звук.wav";
+    s.dcInstallFolder = "/opt/dc++/";
+    s.dcUserFolder = "";
     return s;
 }
 
@@ -85,7 +87,9 @@ const std::string ExpectedBytes =
     "Sound06On=0\r\nSound07On=1\r\nSound08On=0\r\nSound09On=1\r\n"
     "SoundFile01=MAX_1.wav\r\nSoundFile02=MAX_2.wav\r\nSoundFile03=MAX_3.wav\r\nSoundFile04=\r\n"
     "SoundFile05=MAX_5.wav\r\nSoundFile06=MAX_6.wav\r\nSoundFile07=MAX_7.wav\r\nSoundFile08=MAX_8.wav\r\n"
-    "SoundFile09=\xC7\xE2\xF3\xEA.wav\r\n";
+    "SoundFile09=\xC7\xE2\xF3\xEA.wav\r\n"
+    "DCInstallDir=/opt/dc++/\r\n"
+    "DCUserFolder=\r\n";
 
 TEST(SettingsFileWrite, WritesTheWholeFileByteForByteAndReadsItBack)
 {
@@ -119,7 +123,7 @@ TEST(SettingsFileWrite, NumbersContentFoldersWithTwoDigitsBelowTen)
                                             "ContentRORUD04", "ContentRORUD05", "ContentRORUD06", "ContentRORUD07",
                                             "ContentRORUD08", "ContentRORUD09", "ContentRORUD10", "ContentRORUD11"};
     EXPECT_EQ(keys, expected);
-    EXPECT_EQ(SettingsFile::lines(settings, "1").size(), 45u + 12u);
+    EXPECT_EQ(SettingsFile::lines(settings, "1").size(), 47u + 12u);
 }
 
 struct ReadCase {
@@ -186,6 +190,13 @@ INSTANTIATE_TEST_SUITE_P(
                  {"ContentRORUD00=/a", "ContentRORUD01=", "ContentRORUD02=/c/"},
                  [](Settings& s) { s.contentFolders = {"/old/"}; },
                  [](const Settings& s) { EXPECT_EQ(s.contentFolders, std::vector<std::string>{"/a/"}); }},
+        ReadCase{"DcFoldersGetTheirSlashAndStayEmptyWhenMissing",
+                 {"DCInstallDir=/opt/dc++"},
+                 [](Settings& s) { s.dcUserFolder = "/old/"; },
+                 [](const Settings& s) {
+                     EXPECT_EQ(s.dcInstallFolder, "/opt/dc++/");
+                     EXPECT_EQ(s.dcUserFolder, "");
+                 }},
         ReadCase{"ContentTenIsNotContentHundred",
                  [] {
                      std::vector<std::string> lines;

@@ -49,6 +49,10 @@ struct Settings {
     bool soundOn = false;                              // SoundOn
     std::array<SoundEvent, SoundEventCount> sounds{};  // Sound0NOn / SoundFile0N
     std::string dontGetIp;                             // DontGetIP (read, never written)
+    // The DC++ client's folders (DcClientFolders); empty means the client's usual folder
+    // in the home folder.
+    std::string dcInstallFolder;                       // DCInstallDir: the client's folder
+    std::string dcUserFolder;                          // DCUserFolder: the user's data and logs
 
     // Options of the window that are not stored.
     bool countDcTrafficAtSignIn = true;

@@ -19,6 +19,12 @@ public:
     std::string text(const std::string& key) const { return read_(key); }
     std::string path(const std::string& key) const { return CheckPath(read_(key)); }
     bool checked(const std::string& key) const { return read_(key) == "1"; }
+    // A folder that may be left empty (its default then applies).
+    std::string pathOrEmpty(const std::string& key) const
+    {
+        std::string value = read_(key);
+        return value.empty() ? value : CheckPath(value);
+    }
 
     void updateMode(Settings& settings) const
     {
@@ -91,6 +97,8 @@ void SettingsFile::apply(const KeyReader& read, Settings& s)
     for (int event = 1; event <= Settings::SoundEventCount; ++event)
         s.sound(event).file = r.text(soundFileKey(event));
     s.dontGetIp = r.text("DontGetIP");
+    s.dcInstallFolder = r.pathOrEmpty("DCInstallDir");
+    s.dcUserFolder = r.pathOrEmpty("DCUserFolder");
 }
 
 void SettingsFile::apply(const std::vector<std::string>& lines, Settings& settings)
@@ -134,6 +142,7 @@ KeyValueWriter SettingsFile::writer(const Settings& s, const std::string& userId
         w.add(soundOnKey(event), flag(s.sound(event).on));
     for (int event = 1; event <= Settings::SoundEventCount; ++event)
         w.add(soundFileKey(event), s.sound(event).file);
+    w.add("DCInstallDir", s.dcInstallFolder).add("DCUserFolder", s.dcUserFolder);
     return w;
 }
 

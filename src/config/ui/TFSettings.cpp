@@ -20,6 +20,7 @@
 #include "config/core/PasswordChange.h"
 #include "config/core/PasswordReminder.h"
 #include "config/ui/ConnectionPage.h"
+#include "config/ui/DcHubPage.h"
 #include "widgets/BackgroundJob.h"
 #include "widgets/HeaderStrip.h"
 #include "widgets/PictureButton.h"
@@ -31,13 +32,6 @@ namespace {
 const QString PlainTextWarning = QStringLiteral("Пароль будет храниться в открытом виде!");
 
 QCheckBox* checkBox(const char* caption, QWidget* parent) { return new QCheckBox(QString::fromUtf8(caption), parent); }
-
-QWidget* page(QTabWidget* tabs, const char* caption)
-{
-    auto* widget = new QWidget(tabs);
-    tabs->addTab(widget, QString::fromUtf8(caption));
-    return widget;
-}
 
 // A radio group whose buttons have the ids 0, 1, … in caption order.
 QButtonGroup* radioGroup(QGroupBox* box, const std::vector<const char*>& captions)
@@ -78,7 +72,8 @@ TFSettings::TFSettings(AppContext& context, QWidget* parent)
     tabs_->addTab(buildFtpTab(), QStringLiteral("FTP/HTTP"));
     tabs_->addTab(buildSkinTab(), QStringLiteral("Скин"));
     tabs_->addTab(buildSoundTab(), QStringLiteral("Звуки"));
-    page(tabs_, "DC++");
+    dcHubPage_ = new DcHubPage(context_, *log_, bindings_, tabs_);
+    tabs_->addTab(dcHubPage_, QStringLiteral("DC++"));
 
     layout->addWidget(buildBody(), 1);
     resize(720, 640);

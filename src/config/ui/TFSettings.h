@@ -20,6 +20,7 @@ class QTabWidget;
 namespace zt {
 
 class ConnectionPage;
+class DcHubPage;
 class HeaderStrip;
 
 class TFSettings : public ModuleWindow {
@@ -32,6 +33,7 @@ public:
     LogPane& log() { return *log_; }
     QTabWidget& tabs() { return *tabs_; }
     ConnectionPage& connectionPage() { return *connectionPage_; }
+    DcHubPage& dcHubPage() { return *dcHubPage_; }
     // The group "Установка пароля администратора"; the access check shows it.
     QGroupBox& passwordGroup() { return *passwordGroup_; }
     // Shown, instead of the system frame, while a skin is set.
@@ -84,6 +86,7 @@ private:
     ControlBindings bindings_;
     QTabWidget* tabs_ = nullptr;
     ConnectionPage* connectionPage_ = nullptr;
+    DcHubPage* dcHubPage_ = nullptr;
     QGroupBox* passwordGroup_ = nullptr;
     AccessCheckResult lastAccessCheck_;
 };
