@@ -51,8 +51,10 @@ protected:
         useLocalSql(localBase);
         useMainLog(mainLogPane);
         LocalBaseCreator::createFromScript(ZT_LOCALBASE_SCRIPT, folder / LocalBaseConnection::FileName);
-        folder.write("Settings.ini",
-                     "UserID=7305\r\nProfileDefault=Default\r\nShowSQLQuery=0\r\nLevelAccess=1\r\nSoundOn=0\r\n");
+        // The sign-in counts DC++ uploads: the client's folders stay inside the test's folder.
+        folder.write("Settings.ini", "UserID=7305\r\nProfileDefault=Default\r\nShowSQLQuery=0\r\nLevelAccess=1\r\nSoundOn=0\r\n"
+                                     "DCInstallDir=" + (folder / "dc").string() + "\r\nDCUserFolder=" +
+                                         (folder / "dc").string() + "\r\n");
         scriptCentralServer(sql);
         sql.answer(SignIn305, {"LastEnter", "ZIPRating", "UserDC", "PasswordDC", "TimeExpiredDC"},
                    {{SqlValue("2015-10-20 09:03:12"), SqlValue("42"), SqlValue("Kedrovsk305"), SqlValue("dc305pass"),

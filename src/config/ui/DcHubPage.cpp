@@ -55,7 +55,9 @@ const char* const NoteLines[] = {
 DcHubPage::DcHubPage(AppContext& context, LogSink& log, ControlBindings& bindings, QWidget* parent)
     : QWidget(parent), context_(context), account_(std::make_unique<DcHubAccount>(context, log))
 {
-    auto* layout = new QHBoxLayout(this);
+    auto* page = new QVBoxLayout(this);
+    auto* layout = new QHBoxLayout;
+    page->addLayout(layout, 1);
     auto* left = new QVBoxLayout;
     left->addWidget(buildAccount());
     left->addWidget(buildButtons());
@@ -66,10 +68,8 @@ DcHubPage::DcHubPage(AppContext& context, LogSink& log, ControlBindings& binding
     grid_->verticalHeader()->setVisible(false);
     left->addWidget(grid_, 1);
     layout->addLayout(left, 3);
-    auto* right = new QVBoxLayout;
-    right->addWidget(buildNote(), 1);
-    right->addWidget(buildFolders(bindings));
-    layout->addLayout(right, 2);
+    layout->addWidget(buildNote(), 2);
+    page->addWidget(buildFolders(bindings));
 }
 
 DcHubPage::~DcHubPage() = default;

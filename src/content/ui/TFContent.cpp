@@ -60,6 +60,7 @@ TFContent::TFContent(AppContext& context, QWidget* parent)
 
     auto* middle = new QHBoxLayout;
     tabs_ = new QTabWidget(this);
+    tabs_->setUsesScrollButtons(false);  // all four tab captions stay readable
     tabs_->addTab(buildFoldersTab(), QStringLiteral("Пути к контенту"));
     tabs_->addTab(buildKindsTab(), QStringLiteral("Типы продуктов"));
     tabs_->addTab(buildCatalogueTab(), QStringLiteral("Каталог продуктов"));
@@ -81,7 +82,7 @@ TFContent::TFContent(AppContext& context, QWidget* parent)
     log_ = new LogPane(this);
     log_->setObjectName(QStringLiteral("Log"));
     layout->addWidget(log_, 2);
-    resize(720, 560);
+    resize(790, 560);
 
     core_ = std::make_unique<ContentStatistics>(context_, *log_, *gauge_);
     guard_ = new WindowWorkGuard(*this, [this] { activate(); });

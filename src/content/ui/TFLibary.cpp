@@ -71,7 +71,7 @@ TFLibary::TFLibary(AppContext& context, QWidget* parent)
     log_->setObjectName(QStringLiteral("Log"));
     right->addWidget(log_, 1);
     layout->addLayout(right, 1);
-    resize(900, 600);
+    resize(780, 580);
 
     core_ = std::make_unique<Library>(context_, *log_, *gauge_);
     guard_ = new WindowWorkGuard(*this, [this] { activate(); });
