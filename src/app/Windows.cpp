@@ -14,6 +14,7 @@
 #include "academic/ui/TFISCOAMarks.h"
 #include "academic/ui/TFIndPlan.h"
 #include "academic/ui/TFListLesson.h"
+#include "content/core/DownloadList.h"
 #include "academic/ui/TFMarkProgress.h"
 #include "academic/ui/TFPay.h"
 #include "academic/ui/TFPrintPay.h"
@@ -170,8 +171,13 @@ void Windows::createModuleWindow(int stage)
         create(FListLesson);
         if (localBasePane_)
             FListLesson->setLocalBaseLog(*localBasePane_);
-        // The report's product list goes to the download module once that module takes
-        // one; until then the report logs the list it would have handed over.
+        // The report's product list replaces the download module's list; the download
+        // itself is left to the user.
+        if (context_.downloadList) {
+            DownloadList* list = context_.downloadList;
+            FListLesson->setProductHandOver(
+                [list](const std::vector<std::string>& archives) { list->replaceWithProducts(archives, false); });
+        }
         break;
     case 18: create(FTracertMark); break;
     case 19: create(FLibary); break;
