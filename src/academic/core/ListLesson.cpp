@@ -1,4 +1,5 @@
 #include "academic/core/ListLesson.h"
+#include "common/TextTrim.h"
 
 #include <filesystem>
 #include <map>
@@ -34,21 +35,13 @@ const char* const GroupsError =
     "же протестируйте подключение и повторите попытку. Проверьте так же работоспособность сервера с базой данных.";
 const char* const BasesError = "Не удалось получить список баз dbProgress. Попробуйте ввести их повторно и сохранить список.";
 
-std::string trimmed(const std::string& text)
-{
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 // The marks database names worth a statement: blank lines are left out.
 std::vector<std::string> namedBases(const std::vector<std::string>& lines)
 {
     std::vector<std::string> names;
     for (const auto& line : lines)
-        if (!trimmed(line).empty())
-            names.push_back(trimmed(line));
+        if (!trimmedText(line).empty())
+            names.push_back(trimmedText(line));
     return names;
 }
 
@@ -152,7 +145,7 @@ std::optional<std::vector<std::string>> ListLesson::loadMarkBases()
         context_.localSql.open(LocalBaseConnection::connectionString(context_.programFolder), statement);
     std::vector<std::string> bases;
     for (const SqlRow& row : result.rows)
-        bases.push_back(trimmed(row.at(0).text()));
+        bases.push_back(trimmedText(row.at(0).text()));
     if (bases.empty())
         bases.push_back("dbProgress");
     return bases;
@@ -162,7 +155,7 @@ std::vector<LessonKind> ListLesson::kindsOf(const SqlResult& result) const
 {
     std::vector<LessonKind> kinds;
     for (const SqlRow& row : result.rows)
-        kinds.push_back({trimmed(row.at(0).text()), trimmed(row.at(1).text()), false});
+        kinds.push_back({trimmedText(row.at(0).text()), trimmedText(row.at(1).text()), false});
     return kinds;
 }
 

@@ -1,4 +1,5 @@
 #include "config/core/DcHubAccount.h"
+#include "common/TextTrim.h"
 
 #include <exception>
 #include <stdexcept>
@@ -13,14 +14,6 @@
 
 namespace zt {
 namespace {
-
-std::string trimmed(const std::string& text)
-{
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
 
 std::string withoutTrailingBlanks(const std::string& text)
 {
@@ -148,7 +141,7 @@ bool DcHubAccount::registerNick(const std::string& nick)
         const std::string& central = session.centralConnectionString;
         context_.sql.execute(central, registerStatement(nick, session.filialName, session.filialId));
         const SqlResult stored = context_.sql.open(central, nickStatement(session.filialId));
-        const std::string owner = stored.empty() || stored.rows.front().empty() ? "" : trimmed(stored.rows.front().front().text());
+        const std::string owner = stored.empty() || stored.rows.front().empty() ? "" : trimmedText(stored.rows.front().front().text());
         if (owner != nick) {
             context_.events.sendlog("Не смог привязать уже занятый ник для DC++ - " + nick);
             context_.dialogs.tell("Сообщение", DialogIcon::Warning,
@@ -203,7 +196,7 @@ HubTrafficSummary DcHubAccount::summary()
         if (bytesValue.isNull())
             continue;
         const std::int64_t bytes = bytesValue.toInt();
-        if (trimmed(row.at(static_cast<std::size_t>(uploader)).text()) == trimmed(session.filialId))
+        if (trimmedText(row.at(static_cast<std::size_t>(uploader)).text()) == trimmedText(session.filialId))
             addChecked(sums.sent, bytes);
         if (sameNick(row.at(static_cast<std::size_t>(downloader)).text(), session.userDc))
             addChecked(sums.received, bytes);

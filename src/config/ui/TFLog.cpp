@@ -1,4 +1,5 @@
 #include "config/ui/TFLog.h"
+#include "widgets/DayPicker.h"
 
 #include <QClipboard>
 #include <QDateEdit>
@@ -22,22 +23,6 @@
 namespace zt {
 namespace {
 
-std::chrono::year_month_day dayOf(const QDate& date)
-{
-    return std::chrono::year_month_day{std::chrono::year{date.year()},
-                                       std::chrono::month{static_cast<unsigned>(date.month())},
-                                       std::chrono::day{static_cast<unsigned>(date.day())}};
-}
-
-QDateEdit* datePicker(QWidget* parent, const char* name)
-{
-    auto* picker = new QDateEdit(parent);
-    picker->setObjectName(QString::fromLatin1(name));
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    return picker;
-}
-
 QString qt(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
@@ -47,8 +32,8 @@ TFLog::TFLog(AppContext& context, QWidget* parent)
 {
     auto* layout = new QVBoxLayout(this);
     auto* range = new QHBoxLayout;
-    from_ = datePicker(this, "FromDate");
-    to_ = datePicker(this, "ToDate");
+    from_ = newDayPicker(this, "FromDate");
+    to_ = newDayPicker(this, "ToDate");
     today_ = new PictureButton(PictureButton::Kind::Other, QStringLiteral("За сегодня"), this);
     today_->setObjectName(QStringLiteral("TodayButton"));
     show_ = new PictureButton(PictureButton::Kind::Ok, QStringLiteral("Вывести"), this);

@@ -1,4 +1,5 @@
 #include "content/core/ContentStatistics.h"
+#include "common/TextTrim.h"
 
 #include <exception>
 
@@ -13,14 +14,6 @@
 
 namespace zt {
 namespace {
-
-std::string trimmed(const std::string& text)
-{
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
 
 std::string joined(const std::vector<std::string>& parts)
 {
@@ -95,7 +88,7 @@ std::vector<ProductKind> ContentStatistics::loadKinds()
     const SqlResult result = context_.sql.open(connection("dbDictionary"), kindsStatement());
     std::vector<ProductKind> kinds;
     for (std::size_t row = 0; row < result.rows.size(); ++row)
-        kinds.push_back({trimmed(result.field(row, "Name").text()), trimmed(result.field(row, "TPKINDID").text())});
+        kinds.push_back({trimmedText(result.field(row, "Name").text()), trimmedText(result.field(row, "TPKINDID").text())});
     return kinds;
 }
 

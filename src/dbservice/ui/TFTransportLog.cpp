@@ -1,4 +1,5 @@
 #include "dbservice/ui/TFTransportLog.h"
+#include "widgets/DayPicker.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -19,22 +20,6 @@
 
 namespace zt {
 namespace {
-
-std::chrono::year_month_day dayOf(const QDate& date)
-{
-    return std::chrono::year_month_day{std::chrono::year{date.year()},
-                                       std::chrono::month{static_cast<unsigned>(date.month())},
-                                       std::chrono::day{static_cast<unsigned>(date.day())}};
-}
-
-QDateEdit* datePicker(QWidget* parent, const char* name)
-{
-    auto* picker = new QDateEdit(parent);
-    picker->setObjectName(QString::fromLatin1(name));
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    return picker;
-}
 
 PictureButton* button(PictureButton::Kind kind, const char* caption, const char* name, int width, QWidget* parent)
 {
@@ -63,8 +48,8 @@ TFTransportLog::~TFTransportLog() = default;
 
 void TFTransportLog::buildControls()
 {
-    from_ = datePicker(this, "FromDate");
-    to_ = datePicker(this, "ToDate");
+    from_ = newDayPicker(this, "FromDate");
+    to_ = newDayPicker(this, "ToDate");
     errorsOnly_ = new QCheckBox(QStringLiteral("Только ошибки"), this);
     errorsOnly_->setObjectName(QStringLiteral("ErrorsOnly"));
     today_ = button(PictureButton::Kind::Other, "За сегодня", "TodayButton", 100, this);

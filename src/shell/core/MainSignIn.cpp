@@ -1,4 +1,5 @@
 #include "shell/core/MainSignIn.h"
+#include "common/TextTrim.h"
 
 #include <exception>
 
@@ -19,14 +20,6 @@
 
 namespace zt {
 namespace {
-
-std::string trimmed(const std::string& text)
-{
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
 
 std::string fieldText(const SqlRow& row, std::size_t index)
 {
@@ -123,8 +116,8 @@ void MainSignIn::runChain(const SqlRow& row)
     Session& session = context_.session;
     log("Пароль принят.");
     log("Чтение данных...");
-    session.userDc = trimmed(fieldText(row, 2));
-    session.passwordDc = trimmed(fieldText(row, 3));
+    session.userDc = trimmedText(fieldText(row, 2));
+    session.passwordDc = trimmedText(fieldText(row, 3));
     session.timeExpiredDc = fieldText(row, 4);
 
     log("Отправка данных...");
