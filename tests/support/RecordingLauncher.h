@@ -1,6 +1,9 @@
 #pragma once
-// A launcher that records what it was asked to open or start, and starts nothing.
+// A launcher that records what it was asked to open, start or run, and starts nothing.
+// Programs run to their end go to `runner` when a test sets one (ChildProcess::run for the
+// real thing); without it they do not start.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +32,18 @@ public:
         return true;
     }
 
+    ProgramRunResult runProgram(const ProgramRun& run) override
+    {
+        runs.push_back({run.program, run.arguments, run.workingFolder});
+        if (runner)
+            return runner(run);
+        ProgramRunResult result;
+        result.reason = "no program runs in this test";
+        return result;
+    }
+
+    std::function<ProgramRunResult(const ProgramRun&)> runner;
+    std::vector<StartedProgram> runs;
     std::vector<std::string> opened;
     std::vector<StartedProgram> started;
 };

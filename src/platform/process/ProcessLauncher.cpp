@@ -7,6 +7,8 @@
 #include <QThread>
 #include <QUrl>
 
+#include "platform/process/ChildProcess.h"
+
 namespace zt {
 namespace {
 
@@ -94,6 +96,11 @@ bool ProcessLauncher::startProgram(const std::string& program, const std::vector
     for (const std::string& argument : arguments)
         list << QString::fromStdString(argument);
     return QProcess::startDetached(QString::fromStdString(program), list, QString::fromStdString(workingFolder));
+}
+
+ProgramRunResult ProcessLauncher::runProgram(const ProgramRun& run)
+{
+    return ChildProcess::run(run);
 }
 
 }  // namespace zt

@@ -33,6 +33,7 @@ public:
     bool openDocument(const std::string& pathOrUrl) override;
     bool startProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const std::string& workingFolder = "") override;
+    ProgramRunResult runProgram(const ProgramRun& run) override;
 
     // What the user is told when target could not be opened (exit status of the opener,
     // or -1 when it could not be started).
