@@ -114,6 +114,7 @@ public:
     int showDialog(const zt::DialogRequest&) override { return 1; }
     bool openDocument(const std::string&) override { return false; }
     bool startProgram(const std::string&, const std::vector<std::string>&, const std::string&) override { return false; }
+    zt::ProgramRunResult runProgram(const zt::ProgramRun&) override { return {}; }
     void play(const std::string&) override {}
     void sendlog(const std::string&) override {}
 };

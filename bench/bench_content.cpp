@@ -207,6 +207,7 @@ struct QuietContext {
         {
             return true;
         }
+        zt::ProgramRunResult runProgram(const zt::ProgramRun&) override { return {}; }
     };
     struct NoSound : zt::SoundPlayer {
         void play(const std::string&) override {}

@@ -60,6 +60,7 @@ struct Quiet : zt::Dialogs, zt::LogSink, zt::EventRecorder, zt::Launcher, zt::So
     void sendlog(const std::string&) override {}
     bool openDocument(const std::string&) override { return true; }
     bool startProgram(const std::string&, const std::vector<std::string>&, const std::string&) override { return true; }
+    zt::ProgramRunResult runProgram(const zt::ProgramRun&) override { return {}; }
     void play(const std::string&) override {}
     zt::LocalDateTime now() const override { return {}; }
 };

@@ -125,6 +125,7 @@ struct QuietPorts : zt::Dialogs, zt::Launcher, zt::SoundPlayer, zt::EventRecorde
     }
     bool openDocument(const std::string&) override { return true; }
     bool startProgram(const std::string&, const std::vector<std::string>&, const std::string&) override { return true; }
+    zt::ProgramRunResult runProgram(const zt::ProgramRun&) override { return {}; }
     void play(const std::string&) override {}
     void sendlog(const std::string&) override {}
 };
