@@ -1,4 +1,4 @@
--- The demo branch's content servers, added to the local database after localbase-1.0.sql.
+-- The demo branch's content servers and programs, added to the local database after localbase-1.0.sql.
 -- Every address is on this machine; @HOME@ is replaced by the program folder when the demo
 -- program folder is made (demo/make-program-folder.sh). A NetBIOS share keeps only its
 -- name and path; its other fields are single blanks, as the local-database window stores them.
@@ -11,3 +11,29 @@ VALUES ('Демо HTTP-сервер сети', 'http://127.0.0.1:8080', 'demo', 
 
 INSERT INTO Servers (NameServer, Server, LoginServer, PasswordServer, Port, Folder, FilialID, Protocol)
 VALUES ('Общая папка учебного класса', ' ', ' ', ' ', ' ', '@HOME@/Share/internal/', 305, 'NetBIOS');
+
+-- Where the demo's programs live (demo/programs, copied to Programs/ of the folder), for
+-- "Проверка версии программного обеспечения". The table AppVersion belongs to schema 3.0,
+-- so the demo's base is first brought from 1.0 to 3.0 with the statements the program's
+-- own upgrade sends (LocalBaseSchema: steps to 2.0, 2.1 and 3.0); the program upgrades it
+-- on to 5.0 at its first start.
+CREATE TABLE Variable
+	(
+	RequestID int NULL
+	);
+INSERT INTO Variable (RequestID) VALUES (0);
+ALTER TABLE Info ADD Build int NULL;
+CREATE TABLE BaseProgress
+	(
+	BaseName char(20) NULL
+	);
+CREATE TABLE AppVersion
+	(
+	App varchar(50) NULL,
+	Path varchar(150) NULL
+	);
+UPDATE Info SET Ver = '3.0', Build = 6;
+
+INSERT INTO AppVersion (App, Path) VALUES ('Zarvel-Reader', '@HOME@/Programs/ZarvelReader.exe');
+INSERT INTO AppVersion (App, Path) VALUES ('Zarvel-Student', '@HOME@/Programs/ZarvelStudent.exe');
+INSERT INTO AppVersion (App, Path) VALUES ('Zarvel-Test', '@HOME@/Programs/ZarvelTest.exe');

@@ -8,8 +8,10 @@
 #   - Skins/ (the Default skin) and Sound/ from assets/;
 #   - the content, download and temporary folders the settings name, a few products in the
 #     content folders, and the DC++ client's folder with a small upload log (demo/dcpp);
+#   - Programs/ with the small Windows executables of demo/programs (version check);
 #   - LocalBase.mdb made by zt-make-localbase from localbase-1.0.sql and the demo's
-#     content servers (localbase-demo.sql); the program upgrades it at its first start.
+#     content servers and programs (localbase-demo.sql, which brings it to schema 3.0 for
+#     the programs' table); the program upgrades it at its first start.
 #
 # Usage: demo/make-program-folder.sh <program folder> <stand-in port> <zt-make-localbase>
 # The folder is created when missing; one that already holds a part of a program folder
@@ -112,6 +114,10 @@ done
 mkdir -p "$home/DC++/Logs"
 cp "$demo/dcpp/Uploads.log" "$home/DC++/Logs/Uploads.log.tmp"
 mv "$home/DC++/Logs/Uploads.log.tmp" "$home/DC++/Logs/Uploads.log"
+
+# The branch's programs with their version resources (made by zt-make-pe, tools/pegen), whose
+# paths the local base's AppVersion rows name (localbase-demo.sql).
+install_folder "$demo/programs" Programs
 
 script=$(mktemp "${TMPDIR:-/tmp}/zarvel-localbase.XXXXXX")
 trap 'rm -f "$script"' EXIT

@@ -7,6 +7,8 @@
 #include "config/ui/DcHubPage.h"
 #include "config/ui/TFSettings.h"
 #include "content/ui/TFCalcUploadDC.h"
+#include "dbservice/ui/TFAppVersion.h"
+#include "dbservice/ui/TFBaseVersion.h"
 #include "notify/ui/TFMessages.h"
 #include "notify/ui/TFNews.h"
 
@@ -19,6 +21,19 @@ void ChainHooks::setUpDcHubAccount()
     DcHubPage* page = &windows_.FSettings->dcHubPage();
     const auto type = QThread::currentThread() == page->thread() ? Qt::DirectConnection : Qt::BlockingQueuedConnection;
     QMetaObject::invokeMethod(page, [page] { page->setUpAccount(); }, type);
+}
+
+// The version checks read on the chain's thread and fill their windows' grids on the UI thread.
+void ChainHooks::checkBaseVersions()
+{
+    if (windows_.FBaseVersion)
+        windows_.FBaseVersion->checkFromChain();
+}
+
+void ChainHooks::checkProgramVersions()
+{
+    if (windows_.FAppVersion)
+        windows_.FAppVersion->checkFromChain();
 }
 
 void ChainHooks::countDcUploads()

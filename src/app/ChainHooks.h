@@ -14,6 +14,8 @@ public:
     explicit ChainHooks(Windows& windows) : windows_(windows) {}
 
     void setUpDcHubAccount() override;
+    void checkBaseVersions() override;
+    void checkProgramVersions() override;
     void countDcUploads() override;
     bool refreshPersonalMessages() override;
     void collectHelpDeskNews() override;

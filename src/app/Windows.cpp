@@ -202,7 +202,11 @@ void Windows::createModuleWindow(int stage)
     case 37: create(FRequest); break;
     case 38: create(FTransportLog); break;
     case 39: create(FTransportPackage); break;
-    case 40: create(FAppVersion); break;
+    case 40:
+        create(FAppVersion);
+        if (localBasePane_)
+            FAppVersion->setLocalBaseLog(*localBasePane_);
+        break;
     case 41: create(FRestoreBase); break;
     case 43: create(FChoosePath); break;
     case 44: create(FAccessRORUD); break;

@@ -223,7 +223,8 @@ TEST_F(DemoBranch, LocalBaseHoldsTheDemoContentServers)
     const SqlResult servers = sqlite.open(base, "Select NameServer, Folder, FilialID, Protocol From Servers");
 
     ASSERT_EQ(version.rows.size(), 1u);
-    EXPECT_EQ(version.rows[0][0].text(), "1.0");
+    // Brought to 3.0 by the demo script, so that it can hold the programs' paths.
+    EXPECT_EQ(version.rows[0][0].text(), "3.0");
     ASSERT_EQ(servers.rows.size(), 3u);
     std::vector<std::string> protocols;
     for (const auto& row : servers.rows)
@@ -231,6 +232,13 @@ TEST_F(DemoBranch, LocalBaseHoldsTheDemoContentServers)
     EXPECT_EQ(protocols, (std::vector<std::string>{"FTP", "HTTP", "NetBIOS"}));
     EXPECT_EQ(servers.rows[2][1].text(), folderPath("Share/internal/"));
     EXPECT_TRUE(fs::is_directory(servers.rows[2][1].text()));
+
+    // The programs of the version check, each an executable in the folder's Programs.
+    const SqlResult programs = sqlite.open(base, "Select App, Path From AppVersion");
+    ASSERT_EQ(programs.rows.size(), 3u);
+    EXPECT_EQ(programs.rows[2][0].text(), "Zarvel-Test");
+    for (const auto& row : programs.rows)
+        EXPECT_TRUE(fs::is_regular_file(row[1].text())) << row[1].text();
 }
 
 // Folder names that a text substitution, a code-page conversion or an SQL literal gets wrong.

@@ -1,5 +1,7 @@
 #include "platform/sqlite/SqliteConnection.h"
 
+#include "platform/sqlite/JetLike.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -93,6 +95,8 @@ SqliteConnection::SqliteConnection(std::filesystem::path file) : file_(std::move
     openExisting();
     sqlite3_busy_timeout(db_, busyTimeoutMilliseconds);
     checkIsSqliteDatabase();
+    if (JetLike::install(db_) != SQLITE_OK)
+        closeAndThrow("Cannot prepare the local database " + fileText(file_) + ": " + sqlite3_errmsg(db_));
 }
 
 void SqliteConnection::openExisting()
