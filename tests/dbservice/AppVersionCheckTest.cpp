@@ -50,7 +50,7 @@ protected:
     std::string localConnection() const { return LocalBaseConnection::connectionString(folder.path()); }
 };
 
-TEST_F(AppVersionCheckTest, StatementsAreTheDescriptionsWordForWord)
+TEST_F(AppVersionCheckTest, StatementsAreSentWordForWord)
 {
     EXPECT_EQ(AppVersionCheck::centralStatement(),
               "Use ZarvelToolKit\r\nSELECT App, Version, VersionDate, DownLoadPath FROM AppVersion\r\nOrder By APP");

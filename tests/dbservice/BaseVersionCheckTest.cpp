@@ -28,7 +28,7 @@ protected:
     }
 };
 
-TEST_F(BaseVersionCheckTest, StatementsAreTheDescriptionsWordForWord)
+TEST_F(BaseVersionCheckTest, StatementsAreSentWordForWord)
 {
     EXPECT_EQ(BaseVersionCheck::branchStatement("DBAnketaStorage"),
               "use DBAnketaStorage Select Value from dbInfo where [Key] like 'Version'");

@@ -28,8 +28,8 @@ struct ProgramFileVersion {
     std::string reason;        // for NoVersionResource and Unreadable
 
     bool hasVersion() const { return kind == Kind::Version; }
-    // What column 1 of the program grid shows: the version, or an empty text (no version
-    // resource, as the description says).
+    // What column 1 of the program grid shows: the version, or an empty text for a file
+    // without a version resource.
     std::string cellText() const { return kind == Kind::Version ? version : std::string(); }
 };
 

@@ -68,7 +68,7 @@ void TFAppVersion::buildMenu()
     menu_->setObjectName(QStringLiteral("PopupMenu1"));
     refresh_ = menu_->addAction(QString::fromUtf8(RefreshItem));
     choose_ = menu_->addAction(QString::fromUtf8(ChooseItem));
-    clear_ = menu_->addAction(QString::fromUtf8(ClearItem));  // no action, as the description has it
+    clear_ = menu_->addAction(QString::fromUtf8(ClearItem));  // a menu item without an action
     publish_ = menu_->addAction(qt(AppVersionCheck::PublishItem));
     publish_->setEnabled(AppVersionCheck::canPublish(context_.session));
     connect(refresh_, &QAction::triggered, this, [this] { refresh(); });
