@@ -113,6 +113,12 @@ ProgramRunResult notStarted(const std::string& program, int error)
 
 ProgramRunResult ChildProcess::run(const ProgramRun& run)
 {
+    if (run.progress && run.progress->stopRequested()) {
+        ProgramRunResult stopped;
+        stopped.ending = ProgramRunResult::Ending::Stopped;
+        stopped.reason = "остановлено пользователем";
+        return stopped;
+    }
     Pipe pipe;
     if (!pipe.valid())
         return notStarted(run.program, errno);
