@@ -21,13 +21,13 @@ protected:
 
     std::string program(const std::string& name, const std::string& version, bool plus = false)
     {
-        pegen::PeImageSpec spec;
-        spec.pe32Plus = plus;
-        spec.language = 0x0419;
-        spec.codePage = 0x04E3;
-        spec.fileVersion = version;
+        pegen::PeImageLayout imageLayout;
+        imageLayout.pe32Plus = plus;
+        imageLayout.language = 0x0419;
+        imageLayout.codePage = 0x04E3;
+        imageLayout.fileVersion = version;
         const auto file = folder.path() / (name + ".exe");
-        pegen::writePeImage(file, spec);
+        pegen::writePeImage(file, imageLayout);
         return file.string();
     }
 

@@ -18,20 +18,20 @@
 namespace zt::test {
 namespace {
 
-using pegen::PeImageSpec;
+using pegen::PeImageLayout;
 using Kind = ProgramFileVersion::Kind;
 
 struct Case {
     const char* name;
-    PeImageSpec spec;
+    PeImageLayout imageLayout;
     Kind kind;
     std::string version;
     std::string table;
 };
 
-PeImageSpec spec(bool plus, std::uint16_t language, std::uint16_t codePage, std::optional<std::string> version)
+PeImageLayout imageLayout(bool plus, std::uint16_t language, std::uint16_t codePage, std::optional<std::string> version)
 {
-    PeImageSpec s;
+    PeImageLayout s;
     s.pe32Plus = plus;
     s.language = language;
     s.codePage = codePage;
@@ -43,29 +43,29 @@ PeImageSpec spec(bool plus, std::uint16_t language, std::uint16_t codePage, std:
 std::vector<Case> cases()
 {
     std::vector<Case> all;
-    all.push_back({"pe32", spec(false, 0x0409, 0x04B0, "1.2.3.4"), Kind::Version, "1.2.3.4", "040904B0"});
-    all.push_back({"pe32plus", spec(true, 0x0409, 0x04B0, "1.2.3.4"), Kind::Version, "1.2.3.4", "040904B0"});
-    all.push_back({"russian_1251", spec(false, 0x0419, 0x04E3, "5.0.17.2"), Kind::Version, "5.0.17.2", "041904E3"});
-    all.push_back({"russian_1251_plus", spec(true, 0x0419, 0x04E3, "5.0.17.2"), Kind::Version, "5.0.17.2", "041904E3"});
-    all.push_back({"cyrillic_text", spec(false, 0x0419, 0x04E3, "версия 2"), Kind::Version, "версия 2", "041904E3"});
+    all.push_back({"pe32", imageLayout(false, 0x0409, 0x04B0, "1.2.3.4"), Kind::Version, "1.2.3.4", "040904B0"});
+    all.push_back({"pe32plus", imageLayout(true, 0x0409, 0x04B0, "1.2.3.4"), Kind::Version, "1.2.3.4", "040904B0"});
+    all.push_back({"russian_1251", imageLayout(false, 0x0419, 0x04E3, "5.0.17.2"), Kind::Version, "5.0.17.2", "041904E3"});
+    all.push_back({"russian_1251_plus", imageLayout(true, 0x0419, 0x04E3, "5.0.17.2"), Kind::Version, "5.0.17.2", "041904E3"});
+    all.push_back({"cyrillic_text", imageLayout(false, 0x0419, 0x04E3, "версия 2"), Kind::Version, "версия 2", "041904E3"});
     {
-        PeImageSpec s = spec(false, 0x0409, 0x04B0, "7.1");
+        PeImageLayout s = imageLayout(false, 0x0409, 0x04B0, "7.1");
         s.stringTableKey = "040904b0";  // as many resource compilers write it
         all.push_back({"lower_case_table_key", s, Kind::Version, "7.1", "040904B0"});
     }
     {
-        PeImageSpec s = spec(true, 0x0419, 0x04E3, "3.3");
+        PeImageLayout s = imageLayout(true, 0x0419, 0x04E3, "3.3");
         s.withTranslation = false;
         all.push_back({"no_translation_first_table", s, Kind::Version, "3.3", "041904E3"});
     }
     {
-        PeImageSpec s = spec(false, 0x0419, 0x04E3, "3.3");
+        PeImageLayout s = imageLayout(false, 0x0419, 0x04E3, "3.3");
         s.stringTableKey = "040904B0";  // the translation names a table that is not there
         all.push_back({"translation_without_table", s, Kind::NoVersionResource, "", "041904E3"});
     }
-    all.push_back({"no_file_version", spec(false, 0x0409, 0x04B0, std::nullopt), Kind::NoVersionResource, "", "040904B0"});
+    all.push_back({"no_file_version", imageLayout(false, 0x0409, 0x04B0, std::nullopt), Kind::NoVersionResource, "", "040904B0"});
     {
-        PeImageSpec s = spec(false, 0x0409, 0x04B0, "1.0");
+        PeImageLayout s = imageLayout(false, 0x0409, 0x04B0, "1.0");
         s.withVersionResource = false;
         all.push_back({"no_resource_pe32", s, Kind::NoVersionResource, "", ""});
         s.pe32Plus = true;
@@ -79,7 +79,7 @@ class PeVersionCases : public ::testing::TestWithParam<Case> {};
 TEST_P(PeVersionCases, ReadsWhatTheImageHolds)
 {
     const Case& c = GetParam();
-    const std::vector<std::uint8_t> image = pegen::buildPeImage(c.spec);
+    const std::vector<std::uint8_t> image = pegen::buildPeImage(c.imageLayout);
     const ProgramFileVersion version = PeVersionReader::parse(image);
     EXPECT_EQ(version.kind, c.kind) << version.reason;
     EXPECT_EQ(version.version, c.version);
@@ -87,7 +87,7 @@ TEST_P(PeVersionCases, ReadsWhatTheImageHolds)
     if (!c.table.empty()) {
         EXPECT_EQ(version.stringTable, c.table);
     }
-    if (c.spec.withVersionResource) {
+    if (c.imageLayout.withVersionResource) {
         EXPECT_EQ(version.fixedVersion, "1.2.3.4");
     }
 }
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Images, PeVersionCases, ::testing::ValuesIn(cases()),
 TEST(PeVersionReader, EveryCutOfAnImageIsUnreadableNeverACrash)
 {
     for (bool plus : {false, true}) {
-        const std::vector<std::uint8_t> image = pegen::buildPeImage(spec(plus, 0x0419, 0x04E3, "2.0.0.1"));
+        const std::vector<std::uint8_t> image = pegen::buildPeImage(imageLayout(plus, 0x0419, 0x04E3, "2.0.0.1"));
         // The version data ends before the section's padding; cutting anywhere before that end
         // loses a part the reader needs.
         std::size_t dataEnd = image.size();
@@ -132,7 +132,7 @@ TEST(PeVersionReader, FilesThatAreNotPeImagesAreUnreadable)
 // Offsets that point outside the file or back into themselves, and lengths that lie.
 TEST(PeVersionReader, HostileOffsetsAreRefused)
 {
-    const std::vector<std::uint8_t> good = pegen::buildPeImage(spec(false, 0x0409, 0x04B0, "1.0"));
+    const std::vector<std::uint8_t> good = pegen::buildPeImage(imageLayout(false, 0x0409, 0x04B0, "1.0"));
     auto patched = [&](std::size_t at, std::vector<std::uint8_t> bytes) {
         std::vector<std::uint8_t> image = good;
         for (std::size_t i = 0; i < bytes.size(); ++i)
@@ -161,7 +161,7 @@ TEST(PeVersionReader, ReadsFilesAndRefusesWhatIsNoFile)
 {
     TempFolder folder;
     const auto file = folder.path() / "Program.exe";
-    pegen::writePeImage(file, spec(true, 0x0419, 0x04E3, "4.5.6.7"));
+    pegen::writePeImage(file, imageLayout(true, 0x0419, 0x04E3, "4.5.6.7"));
     EXPECT_EQ(PeVersionReader::readFile(file).version, "4.5.6.7");
     EXPECT_EQ(PeVersionReader::readFile(folder.path() / "missing.exe").kind, Kind::Unreadable);
     EXPECT_EQ(PeVersionReader::readFile(folder.path()).kind, Kind::Unreadable);
@@ -175,7 +175,7 @@ TEST(PeVersionReader, FixturesAreValidPeImagesForBinutils)
     TempFolder folder;
     for (bool plus : {false, true}) {
         const auto file = folder.path() / (plus ? "p64.exe" : "p32.exe");
-        pegen::writePeImage(file, spec(plus, 0x0419, 0x04E3, "1.0"));
+        pegen::writePeImage(file, imageLayout(plus, 0x0419, 0x04E3, "1.0"));
         const std::string command = "objdump -p '" + file.string() + "' 2>&1";
         std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
         ASSERT_TRUE(pipe);

@@ -163,10 +163,10 @@ TEST_F(VersionWindows, ProgramWindowGridMenuAndPath)
     EXPECT_EQ(text(window.clearAction().text()), "Очистить путь для ПО Tester...");
 
     // Choosing the executable.
-    pegen::PeImageSpec spec;
-    spec.fileVersion = "6.1";
+    pegen::PeImageLayout imageLayout;
+    imageLayout.fileVersion = "6.1";
     const auto file = (folder.path() / "Tester.exe").string();
-    pegen::writePeImage(file, spec);
+    pegen::writePeImage(file, imageLayout);
     QString title;
     window.setFileChooser([&](QWidget*, const QString& asked) {
         title = asked;

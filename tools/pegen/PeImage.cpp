@@ -108,11 +108,11 @@ std::string hex8(std::uint16_t language, std::uint16_t codePage)
     return text;
 }
 
-std::vector<std::uint8_t> versionInfo(const PeImageSpec& spec)
+std::vector<std::uint8_t> versionInfo(const PeImageLayout& imageLayout)
 {
     Node root{"VS_VERSION_INFO", 0, {}, 52, {}};
     Writer fixed;
-    const auto& v = spec.fixedVersion;
+    const auto& v = imageLayout.fixedVersion;
     fixed.u32(0xFEEF04BDu);
     fixed.u32(0x00010000u);
     fixed.u32(static_cast<std::uint32_t>(v[0]) << 16 | v[1]);
@@ -128,17 +128,17 @@ std::vector<std::uint8_t> versionInfo(const PeImageSpec& spec)
     fixed.u32(0);
     root.value = fixed.bytes;
 
-    Node table{spec.stringTableKey.empty() ? hex8(spec.language, spec.codePage) : spec.stringTableKey, 1, {}, 0, {}};
+    Node table{imageLayout.stringTableKey.empty() ? hex8(imageLayout.language, imageLayout.codePage) : imageLayout.stringTableKey, 1, {}, 0, {}};
     table.children.push_back(stringEntry("CompanyName", "Zarvel demo"));
-    if (spec.fileVersion)
-        table.children.push_back(stringEntry("FileVersion", *spec.fileVersion));
-    table.children.push_back(stringEntry("ProductName", spec.productName));
+    if (imageLayout.fileVersion)
+        table.children.push_back(stringEntry("FileVersion", *imageLayout.fileVersion));
+    table.children.push_back(stringEntry("ProductName", imageLayout.productName));
     Node strings{"StringFileInfo", 1, {}, 0, {std::move(table)}};
     root.children.push_back(std::move(strings));
-    if (spec.withTranslation) {
+    if (imageLayout.withTranslation) {
         Writer pair;
-        pair.u16(spec.language);
-        pair.u16(spec.codePage);
+        pair.u16(imageLayout.language);
+        pair.u16(imageLayout.codePage);
         Node translation{"Translation", 0, pair.bytes, 4, {}};
         root.children.push_back(Node{"VarFileInfo", 1, {}, 0, {std::move(translation)}});
     }
@@ -148,7 +148,7 @@ std::vector<std::uint8_t> versionInfo(const PeImageSpec& spec)
 }
 
 // The .rsrc section: three directory levels, the data entry, then VS_VERSIONINFO.
-std::vector<std::uint8_t> resourceSection(const PeImageSpec& spec)
+std::vector<std::uint8_t> resourceSection(const PeImageLayout& imageLayout)
 {
     Writer out;
     auto directory = [&out](std::uint32_t id, std::uint32_t offsetToData) {
@@ -163,8 +163,8 @@ std::vector<std::uint8_t> resourceSection(const PeImageSpec& spec)
     };
     directory(16, 0x80000000u | 24);                 // RT_VERSION -> names at 24
     directory(1, 0x80000000u | 48);                  // name 1 -> languages at 48
-    directory(spec.language, 72);                    // language -> data entry at 72
-    const std::vector<std::uint8_t> info = versionInfo(spec);
+    directory(imageLayout.language, 72);                    // language -> data entry at 72
+    const std::vector<std::uint8_t> info = versionInfo(imageLayout);
     out.u32(SectionRva + 88);                        // data RVA
     out.u32(static_cast<std::uint32_t>(info.size()));
     out.u32(0);
@@ -175,11 +175,11 @@ std::vector<std::uint8_t> resourceSection(const PeImageSpec& spec)
 
 }  // namespace
 
-std::vector<std::uint8_t> buildPeImage(const PeImageSpec& spec)
+std::vector<std::uint8_t> buildPeImage(const PeImageLayout& imageLayout)
 {
     std::vector<std::uint8_t> section;
-    if (spec.withVersionResource) {
-        section = resourceSection(spec);
+    if (imageLayout.withVersionResource) {
+        section = resourceSection(imageLayout);
     } else {
         section = {0xC3};  // ret
     }
@@ -197,25 +197,25 @@ std::vector<std::uint8_t> buildPeImage(const PeImageSpec& spec)
     out.u32(0x40);
     // PE signature and COFF header.
     out.text("PE", 4);
-    out.u16(spec.pe32Plus ? 0x8664 : 0x014C);
+    out.u16(imageLayout.pe32Plus ? 0x8664 : 0x014C);
     out.u16(1);  // sections
     out.u32(0);
     out.u32(0);
     out.u32(0);
-    const std::uint16_t optionalSize = spec.pe32Plus ? 240 : 224;
+    const std::uint16_t optionalSize = imageLayout.pe32Plus ? 240 : 224;
     out.u16(optionalSize);
-    out.u16(spec.pe32Plus ? 0x0022 : 0x0102);
+    out.u16(imageLayout.pe32Plus ? 0x0022 : 0x0102);
     // Optional header.
     const std::size_t optionalStart = out.size();
-    out.u16(spec.pe32Plus ? 0x20B : 0x10B);
+    out.u16(imageLayout.pe32Plus ? 0x20B : 0x10B);
     out.u8(2);
     out.u8(30);
-    out.u32(spec.withVersionResource ? 0 : rawSize);  // SizeOfCode
-    out.u32(spec.withVersionResource ? rawSize : 0);  // SizeOfInitializedData
+    out.u32(imageLayout.withVersionResource ? 0 : rawSize);  // SizeOfCode
+    out.u32(imageLayout.withVersionResource ? rawSize : 0);  // SizeOfInitializedData
     out.u32(0);
-    out.u32(spec.withVersionResource ? 0 : SectionRva);  // AddressOfEntryPoint
+    out.u32(imageLayout.withVersionResource ? 0 : SectionRva);  // AddressOfEntryPoint
     out.u32(SectionRva);                                 // BaseOfCode
-    if (spec.pe32Plus) {
+    if (imageLayout.pe32Plus) {
         out.u64(0x140000000ull);
     } else {
         out.u32(SectionRva);  // BaseOfData
@@ -235,7 +235,7 @@ std::vector<std::uint8_t> buildPeImage(const PeImageSpec& spec)
     out.u32(0);              // CheckSum
     out.u16(2);              // Windows GUI
     out.u16(0);
-    if (spec.pe32Plus) {
+    if (imageLayout.pe32Plus) {
         out.u64(0x100000);
         out.u64(0x1000);
         out.u64(0x100000);
@@ -249,7 +249,7 @@ std::vector<std::uint8_t> buildPeImage(const PeImageSpec& spec)
     out.u32(0);   // LoaderFlags
     out.u32(16);  // NumberOfRvaAndSizes
     for (int i = 0; i < 16; ++i) {
-        if (i == 2 && spec.withVersionResource) {
+        if (i == 2 && imageLayout.withVersionResource) {
             out.u32(SectionRva);
             out.u32(virtualSize);
         } else {
@@ -260,7 +260,7 @@ std::vector<std::uint8_t> buildPeImage(const PeImageSpec& spec)
     if (out.size() - optionalStart != optionalSize)
         throw std::logic_error("optional header size");
     // Section table.
-    out.text(spec.withVersionResource ? ".rsrc" : ".text", 8);
+    out.text(imageLayout.withVersionResource ? ".rsrc" : ".text", 8);
     out.u32(virtualSize);
     out.u32(SectionRva);
     out.u32(rawSize);
@@ -269,16 +269,16 @@ std::vector<std::uint8_t> buildPeImage(const PeImageSpec& spec)
     out.u32(0);
     out.u16(0);
     out.u16(0);
-    out.u32(spec.withVersionResource ? 0x40000040u : 0x60000020u);
+    out.u32(imageLayout.withVersionResource ? 0x40000040u : 0x60000020u);
     out.align(FileAlignment);
     out.append(section);
     out.align(FileAlignment);
     return out.bytes;
 }
 
-void writePeImage(const std::filesystem::path& file, const PeImageSpec& spec)
+void writePeImage(const std::filesystem::path& file, const PeImageLayout& imageLayout)
 {
-    const std::vector<std::uint8_t> image = buildPeImage(spec);
+    const std::vector<std::uint8_t> image = buildPeImage(imageLayout);
     std::ofstream stream(file, std::ios::binary | std::ios::trunc);
     stream.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
     stream.close();

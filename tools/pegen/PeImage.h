@@ -14,7 +14,7 @@
 
 namespace zt::pegen {
 
-struct PeImageSpec {
+struct PeImageLayout {
     bool pe32Plus = false;          // PE32+ (x86-64) instead of PE32 (i386)
     bool withVersionResource = true;
     std::array<std::uint16_t, 4> fixedVersion{1, 0, 0, 0};
@@ -28,8 +28,8 @@ struct PeImageSpec {
     std::string productName = "Demo";
 };
 
-std::vector<std::uint8_t> buildPeImage(const PeImageSpec& spec);
+std::vector<std::uint8_t> buildPeImage(const PeImageLayout& imageLayout);
 // Writes the image; throws std::runtime_error when the file cannot be written.
-void writePeImage(const std::filesystem::path& file, const PeImageSpec& spec);
+void writePeImage(const std::filesystem::path& file, const PeImageLayout& imageLayout);
 
 }  // namespace zt::pegen

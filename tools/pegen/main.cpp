@@ -16,7 +16,7 @@ int main(int argc, char** argv)
                              "[--product name]\n", argv[0]);
         return 2;
     }
-    zt::pegen::PeImageSpec spec;
+    zt::pegen::PeImageLayout imageLayout;
     try {
         for (int i = 2; i < argc; ++i) {
             const std::string option = argv[i];
@@ -26,25 +26,25 @@ int main(int argc, char** argv)
                 return argv[++i];
             };
             if (option == "--pe32plus") {
-                spec.pe32Plus = true;
+                imageLayout.pe32Plus = true;
             } else if (option == "--version") {
                 const std::string version = next();
-                spec.fileVersion = version;
+                imageLayout.fileVersion = version;
                 unsigned parts[4] = {0, 0, 0, 0};
                 std::sscanf(version.c_str(), "%u.%u.%u.%u", &parts[0], &parts[1], &parts[2], &parts[3]);
                 for (int p = 0; p < 4; ++p)
-                    spec.fixedVersion[static_cast<std::size_t>(p)] = static_cast<std::uint16_t>(parts[p]);
+                    imageLayout.fixedVersion[static_cast<std::size_t>(p)] = static_cast<std::uint16_t>(parts[p]);
             } else if (option == "--language") {
-                spec.language = static_cast<std::uint16_t>(std::stoul(next(), nullptr, 16));
+                imageLayout.language = static_cast<std::uint16_t>(std::stoul(next(), nullptr, 16));
             } else if (option == "--codepage") {
-                spec.codePage = static_cast<std::uint16_t>(std::stoul(next(), nullptr, 16));
+                imageLayout.codePage = static_cast<std::uint16_t>(std::stoul(next(), nullptr, 16));
             } else if (option == "--product") {
-                spec.productName = next();
+                imageLayout.productName = next();
             } else {
                 throw std::runtime_error("unknown option " + option);
             }
         }
-        zt::pegen::writePeImage(argv[1], spec);
+        zt::pegen::writePeImage(argv[1], imageLayout);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s: %s\n", argv[0], error.what());
         return 1;
