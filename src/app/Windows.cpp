@@ -207,8 +207,15 @@ void Windows::createModuleWindow(int stage)
         if (localBasePane_)
             FAppVersion->setLocalBaseLog(*localBasePane_);
         break;
-    case 41: create(FRestoreBase); break;
-    case 43: create(FChoosePath); break;
+    case 41:
+        create(FRestoreBase);
+        FRestoreBase->setRightsRepair(FRescueLogins.get());
+        break;
+    case 43:
+        create(FChoosePath);
+        if (FRestoreBase)
+            FRestoreBase->setPathChooser([chooser = FChoosePath.get()] { return chooser->choosePath(); });
+        break;
     case 44: create(FAccessRORUD); break;
     case 45: create(FScannerSessionRORUD); break;
     case 46: create(FCurriculum); break;

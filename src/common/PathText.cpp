@@ -1,5 +1,7 @@
 #include "common/PathText.h"
 
+#include <cctype>
+
 #include "common/TextCodec.h"
 
 namespace zt {
@@ -9,6 +11,16 @@ std::string CheckPath(const std::string& path)
     if (path.empty() || path.back() != '/')
         return path + "/";
     return path;
+}
+
+std::string CheckServerPath(const std::string& path)
+{
+    if (path.empty())
+        return path;
+    const bool drive = path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
+    if (!drive && path.find('\\') == std::string::npos)
+        return CheckPath(path);
+    return path.back() == '\\' ? path : path + "\\";
 }
 
 std::string ReplaceStr(std::string text, const std::string& what, const std::string& by)

@@ -8,6 +8,11 @@ namespace zt {
 // The folder path with "/" appended when its last character is not "/"; "" becomes "/".
 std::string CheckPath(const std::string& path);
 
+// A folder path as a SQL Server may see it, with its closing separator: "\\" for a path in
+// Windows form (a drive letter or a backslash in it), "/" otherwise. An empty path stays
+// empty (a field left blank is not turned into the root folder).
+std::string CheckServerPath(const std::string& path);
+
 // Replaces the leftmost occurrence of what by by, again and again until none is left.
 // A replacement that contains the searched text would never end, so it is done once
 // per occurrence in that case.

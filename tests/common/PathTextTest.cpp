@@ -13,6 +13,20 @@ TEST(CheckPath, AppendsSlashOnlyWhenMissing)
     EXPECT_EQ(CheckPath(""), "/");
 }
 
+// The server's view of a folder may be a Windows path; this computer's view uses "/".
+TEST(CheckServerPath, AppendsTheSeparatorOfThePathsOwnForm)
+{
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    for (const Case& c : {Case{"D:\\SQL\\Data", "D:\\SQL\\Data\\"}, Case{"D:\\SQL\\Data\\", "D:\\SQL\\Data\\"},
+                          Case{"C:", "C:\\"}, Case{"\\\\host\\share", "\\\\host\\share\\"},
+                          Case{"/var/opt/mssql/data", "/var/opt/mssql/data/"}, Case{"/srv/x/", "/srv/x/"},
+                          Case{"", ""}})
+        EXPECT_EQ(CheckServerPath(c.in), c.out) << c.in;
+}
+
 TEST(ReplaceStr, ReplacesUntilNoneLeft)
 {
     EXPECT_EQ(ReplaceStr("a--b---c", "--", "-"), "a-b-c");  // repeated from the left

@@ -26,12 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool isWindowsForm(const std::string& path)
-{
-    const bool drive = path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
-    return drive || path.find('\\') != std::string::npos;
-}
-
 std::string twoDigits(int value)
 {
     char text[8];
@@ -111,16 +105,9 @@ BaseBackUp::BaseBackUp(AppContext& context, LogSink& pane, Progress& progress)
 
 BackupProfile BaseBackUp::normalisedPaths(BackupProfile profile)
 {
-    auto folder = [](const std::string& path) {
-        if (path.empty())
-            return path;
-        if (!isWindowsForm(path))
-            return CheckPath(path);
-        return path.back() == '\\' ? path : path + "\\";
-    };
-    profile.localPath = folder(profile.localPath);
-    profile.destination = folder(profile.destination);
-    profile.networkPath = folder(profile.networkPath);
+    profile.localPath = CheckServerPath(profile.localPath);
+    profile.destination = CheckServerPath(profile.destination);
+    profile.networkPath = CheckServerPath(profile.networkPath);
     return profile;
 }
 

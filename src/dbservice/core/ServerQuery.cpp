@@ -43,4 +43,10 @@ void ServerQuery::execute(const ServerLogin& login, const std::string& statement
     sql_.execute(connectionString(login), statement, SqlOptions{timeout});
 }
 
+SqlResult ServerQuery::open(const ServerLogin& login, const std::string& statement, std::chrono::seconds timeout)
+{
+    SqlEcho::write(pane_, settings_.showSqlQuery, statement);
+    return sql_.open(connectionString(login), statement, SqlOptions{timeout});
+}
+
 }  // namespace zt

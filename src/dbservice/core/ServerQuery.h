@@ -7,10 +7,11 @@
 #include <chrono>
 #include <string>
 
+#include "platform/SqlClient.h"
+
 namespace zt {
 
 class LogSink;
-class SqlClient;
 struct Settings;
 
 struct ServerLogin {
@@ -30,6 +31,8 @@ public:
 
     // Echoes (when "show SQL" is on) and executes; throws SqlError with the server's text.
     void execute(const ServerLogin& login, const std::string& statement, std::chrono::seconds timeout);
+    // The same for a statement that returns rows.
+    SqlResult open(const ServerLogin& login, const std::string& statement, std::chrono::seconds timeout);
 
 private:
     SqlClient& sql_;

@@ -1,0 +1,72 @@
+#include "dbservice/core/BackupSearch.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/LogSink.h"
+
+namespace zt {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Latin letters folded; the names searched for are Latin.
+std::string folded(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::vector<std::string> regularFiles(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        std::error_code error;
+        if (entry.is_regular_file(error))
+            names.push_back(entry.path().filename().string());
+    }
+    // By name regardless of case; names equal but for case in byte order.
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        const std::string fa = folded(a), fb = folded(b);
+        return fa != fb ? fa < fb : a < b;
+    });
+    return names;
+}
+
+}  // namespace
+
+std::vector<std::string> BackupSearch::extensions(bool archives)
+{
+    if (archives)
+        return {".exe", ".zip", ".7z"};
+    return {"", ".bak"};
+}
+
+bool BackupSearch::matches(const std::string& name, const std::string& database, const std::string& extension)
+{
+    const std::string n = folded(name), d = folded(database), e = folded(extension);
+    if (e.empty()) {
+        const auto at = n.rfind(d);
+        return at != std::string::npos && n.find('.', at + d.size()) == std::string::npos;
+    }
+    if (n.size() < d.size() + e.size() || !n.ends_with(e))
+        return false;
+    return n.substr(0, n.size() - e.size()).find(d) != std::string::npos;
+}
+
+std::vector<std::string> BackupSearch::FindBackup(const fs::path& folder, const std::string& database, bool archives)
+{
+    const std::vector<std::string> names = regularFiles(folder);
+    const std::string announcement = archives ? "Найден архив бэкапа базы " : "Найден бэкап базы ";
+    std::vector<std::string> found;
+    for (const auto& extension : extensions(archives))
+        for (const auto& name : names)
+            if (matches(name, database, extension)) {
+                pane_.addLine(announcement + database + ": " + name);
+                found.push_back(name);
+            }
+    return found;
+}
+
+}  // namespace zt
