@@ -9,6 +9,9 @@
 #   - the content, download and temporary folders the settings name, a few products in the
 #     content folders, and the DC++ client's folder with a small upload log (demo/dcpp);
 #   - Programs/ with the small Windows executables of demo/programs (version check);
+#   - Restore/ with an archive of a small backup for each database "Установка баз" installs;
+#   - .zarvel-demo-baseservers.sql, the demo server's record for the installation window,
+#     which scripts/run.sh adds to the local base once the program has upgraded it;
 #   - LocalBase.mdb made by zt-make-localbase from localbase-1.0.sql and the demo's
 #     content servers and programs (localbase-demo.sql, which brings it to schema 3.0 for
 #     the programs' table); the program upgrades it at its first start.
@@ -119,8 +122,35 @@ mv "$home/DC++/Logs/Uploads.log.tmp" "$home/DC++/Logs/Uploads.log"
 # paths the local base's AppVersion rows name (localbase-demo.sql).
 install_folder "$demo/programs" Programs
 
+# Restore/ holds an archive per reference database for "Установка баз" (each holds a small
+# backup named exactly as its database); the demo server reads the copies in its C:\SQLBackup.
+make_restore_archives() {
+  local zip7 work
+  zip7=$(command -v 7z || command -v 7zz || command -v 7za || true)
+  mkdir -p "$home/Restore"
+  if [ -z "$zip7" ]; then
+    echo "$0: no 7z archiver (Debian package 7zip): the demo backup folder Restore stays empty" >&2
+    return
+  fi
+  work=$(mktemp -d "${TMPDIR:-/tmp}/zarvel-restore.XXXXXX")
+  local database kind name
+  for entry in dbReports:zip:dbReports_2026_12.zip dbCatalog:7z:dbCatalog_2026_12.7z \
+    dbCurriculum:zip:dbCurriculum_2026_12.exe dbDictionary:zip:dbDictionary_2026_12.zip \
+    dbExtraction:7z:dbExtraction_2026_12.7z; do
+    IFS=: read -r database kind name <<< "$entry"
+    for _ in $(seq 64); do printf 'Demo backup of %s for the branch 305.\r\n' "$database"; done > "$work/$database"
+    (cd "$work" && "$zip7" a -bd -y "-t$kind" "$work/$name" "$database" > /dev/null)
+    mv "$work/$name" "$home/Restore/$name"
+  done
+  rm -rf "$work"
+}
+make_restore_archives
+
 script=$(mktemp "${TMPDIR:-/tmp}/zarvel-localbase.XXXXXX")
 trap 'rm -f "$script"' EXIT
 # In the SQL script the folder stands inside a string literal: its quotes are doubled.
 { cat "$demo/localbase-1.0.sql"; substitute "${home//\'/\'\'}" < "$demo/localbase-demo.sql"; } > "$script"
 "$maker" "$script" "$home/LocalBase.mdb"
+# The record of the demo server for "Установка баз", applied by scripts/run.sh after the
+# program's first-start upgrade has made the table BaseServers.
+substitute "${home//\'/\'\'}" < "$demo/localbase-restore.sql" > "$home/.zarvel-demo-baseservers.sql"

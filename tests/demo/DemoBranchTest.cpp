@@ -27,12 +27,19 @@
 #include "config/core/ProfileFile.h"
 #include "config/core/SettingsFile.h"
 #include "config/core/SettingsService.h"
+#include "dbservice/core/Archiver.h"
+#include "dbservice/core/BackupSearch.h"
 #include "dbservice/core/BaseBackUp.h"
+#include "dbservice/core/BaseServerRecord.h"
+#include "dbservice/core/LocalBasePane.h"
+#include "dbservice/core/LocalBaseSchema.h"
+#include "dbservice/core/RestoreBase.h"
 #include "dbservice/core/RescueLogins.h"
 #include "dbservice/core/ServerProfileFile.h"
 #include "platform/Clock.h"
 #include "platform/Progress.h"
 #include "platform/odbc/OdbcSqlClient.h"
+#include "platform/process/ChildProcess.h"
 #include "platform/sqlite/SqliteSqlClient.h"
 #include "sqlscript/Script.h"
 #include "support/AppFixture.h"
@@ -354,6 +361,56 @@ TEST_F(DemoBranch, RightsRepairOfTheDemoServerGrantsEveryRole)
     EXPECT_EQ(result.groupsRun, 7u);
     EXPECT_EQ(result.refusedRoles, 0u);
     EXPECT_THAT(pane.lines(), Not(Contains("Не удалось удалить права для transport")));
+}
+
+// The local-database window's pane, for the schema upgrade the program runs at its start.
+class QuietLocalBasePane : public LocalBasePane {
+public:
+    void addLine(const std::string&) override {}
+    void replaceContent(const std::vector<std::string>&) override {}
+};
+
+// What a new user does in "Установка баз": the upgraded local base holds the demo server's
+// record (scripts/run.sh adds it after the first-start upgrade), the search finds an archive for every database in the folder's Restore, and the
+// installation unpacks, copies, proves, backs up, drops and restores each of them.
+TEST_F(DemoBranch, InstallationOfTheDemoDatabasesFromTheirArchives)
+{
+    const std::string server = "127.0.0.1," + std::to_string(standin.port());
+    SqliteSqlClient sqlite;
+    useLocalSql(sqlite);
+    QuietLocalBasePane localPane;
+    const auto upgrade = LocalBaseSchema(context, localPane, events).upgrade();
+    ASSERT_TRUE(upgrade.succeeded()) << upgrade.error.value_or("");
+    // What scripts/run.sh adds once the upgrade has made the table.
+    sqlite.execute(LocalBaseConnection::connectionString(home), fileBytes(home / ".zarvel-demo-baseservers.sql"));
+    BaseServerRecord records(context, pane);
+    ASSERT_EQ(records.servers(), std::vector<std::string>{server});
+    RestoreRequest request;
+    request.login = {server, "sa", "demo"};
+    request.paths = RestoreBase::normalisedPaths(*records.load(server, {}));
+    request.archives = true;
+    BackupSearch search(pane);
+    for (std::size_t i = 0; i < RestoreRequest::Count; ++i) {
+        const auto found = search.FindBackup(request.paths.backupFolder, RestoreBase::databases()[i], true);
+        ASSERT_EQ(found.size(), 1u) << RestoreBase::databases()[i];
+        request.chosen[i] = found.back();
+    }
+    launcher.runner = ChildProcess::run;
+    const Archiver archiver(launcher, Archiver::locate());
+    dialogs.thenAnswer(3);
+    NullProgress progress;
+
+    const auto result = RestoreBase(context, pane, progress, archiver).run(request);
+
+    ASSERT_TRUE(result.finished) << ::testing::PrintToString(pane.lines());
+    EXPECT_EQ(result.count(InstallOutcome::Installed), RestoreRequest::Count);
+    for (const auto& batch : standin.batches())
+        EXPECT_FALSE(batch.unanswered) << batch.text;
+    EXPECT_THAT(pane.lines(), Contains("База dbExtraction успешно установлена!"));
+    std::size_t safetyBackups = 0;
+    for (const auto& entry : fs::directory_iterator(home / "SQLServer" / "Backup"))
+        safetyBackups += entry.path().filename().string().ends_with("_before_install") ? 1 : 0;
+    EXPECT_EQ(safetyBackups, RestoreRequest::Count);
 }
 
 // An exact rule that an earlier rule already answers can never answer: its rows would
