@@ -1,8 +1,8 @@
 #include "dbservice/core/BackupSearch.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "common/Utf8.h"
 #include "platform/LogSink.h"
 
 namespace zt {
@@ -10,13 +10,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Latin letters folded; the names searched for are Latin.
-std::string folded(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 std::vector<std::string> regularFiles(const fs::path& folder)
 {
@@ -28,7 +21,7 @@ std::vector<std::string> regularFiles(const fs::path& folder)
     }
     // By name regardless of case; names equal but for case in byte order.
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        const std::string fa = folded(a), fb = folded(b);
+        const std::string fa = Utf8::foldCase(a), fb = Utf8::foldCase(b);
         return fa != fb ? fa < fb : a < b;
     });
     return names;
@@ -45,7 +38,7 @@ std::vector<std::string> BackupSearch::extensions(bool archives)
 
 bool BackupSearch::matches(const std::string& name, const std::string& database, const std::string& extension)
 {
-    const std::string n = folded(name), d = folded(database), e = folded(extension);
+    const std::string n = Utf8::foldCase(name), d = Utf8::foldCase(database), e = Utf8::foldCase(extension);
     if (e.empty()) {
         const auto at = n.rfind(d);
         return at != std::string::npos && n.find('.', at + d.size()) == std::string::npos;

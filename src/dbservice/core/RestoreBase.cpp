@@ -1,7 +1,6 @@
 #include "dbservice/core/RestoreBase.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -11,6 +10,7 @@
 #include "common/FileCopy.h"
 #include "common/PathText.h"
 #include "common/SqlText.h"
+#include "common/Utf8.h"
 #include "config/core/AppContext.h"
 #include "config/core/EventRecorder.h"
 #include "config/core/SoundGate.h"
@@ -48,12 +48,6 @@ std::string twoDigits(int value)
     return text;
 }
 
-std::string folded(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 bool isOtherComputer(const RestoreRequest& request)
 {
@@ -322,11 +316,11 @@ void RestoreBase::verifyBackup(const RestoreRequest& request, const std::string&
         throw Refusal{"Не удалось прочитать список файлов бэкапа базы " + database + " (RESTORE FILELISTONLY).",
                       error.what()};
     }
-    const std::set<std::string> expected{folded(database + "_Data"), folded(database + "_Log")};
+    const std::set<std::string> expected{Utf8::foldCase(database + "_Data"), Utf8::foldCase(database + "_Log")};
     std::set<std::string> found;
     std::string listed;
     for (const auto& name : names) {
-        found.insert(folded(name));
+        found.insert(Utf8::foldCase(name));
         listed += (listed.empty() ? "" : ", ") + name;
     }
     if (found != expected || names.size() != expected.size())
