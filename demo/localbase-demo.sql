@@ -15,8 +15,7 @@ VALUES ('Общая папка учебного класса', ' ', ' ', ' ', ' 
 -- Where the demo's programs live (demo/programs, copied to Programs/ of the folder), for
 -- "Проверка версии программного обеспечения". The table AppVersion belongs to schema 3.0,
 -- so the demo's base is first brought from 1.0 to 3.0 with the statements the program's
--- own upgrade sends (LocalBaseSchema: steps to 2.0, 2.1 and 3.0); the program upgrades it
--- on to 5.0 at its first start.
+-- own upgrade sends (LocalBaseSchema: steps to 2.0, 2.1 and 3.0).
 CREATE TABLE Variable
 	(
 	RequestID int NULL
@@ -37,3 +36,51 @@ UPDATE Info SET Ver = '3.0', Build = 6;
 INSERT INTO AppVersion (App, Path) VALUES ('Zarvel-Reader', '@HOME@/Programs/ZarvelReader.exe');
 INSERT INTO AppVersion (App, Path) VALUES ('Zarvel-Student', '@HOME@/Programs/ZarvelStudent.exe');
 INSERT INTO AppVersion (App, Path) VALUES ('Zarvel-Test', '@HOME@/Programs/ZarvelTest.exe');
+
+-- The demo server's record for "Установка баз" (the table BaseServers belongs to schema 4.0):
+-- the base is brought on from 3.0 to 4.0 with the statements of the program's own upgrade
+-- (steps to 3.1 and 4.0); the program upgrades it on to 5.0 at its first start. The backups
+-- are the archives in Restore; the demo server runs "elsewhere": the copies go to
+-- SQLServer/Backup, which the server calls C:\SQLBackup.
+CREATE TABLE LocalLog
+	(
+	ID INTEGER PRIMARY KEY AUTOINCREMENT,
+	FilialID int NULL,
+	LogDate datetime NULL,
+	LogText text NULL,
+	Program text NULL,
+	IP text NULL
+	);
+CREATE TABLE BaseServers
+	(
+	ID INTEGER PRIMARY KEY AUTOINCREMENT,
+	NameServer text NULL,
+	PathBackup text NULL,
+	LocalPathForCopyBakup text NULL,
+	NetWorkPathForCopyBakup text NULL,
+	LocalPathForInstallBase text NULL,
+ContingentF bit NULL,
+dbContingentDictionary bit NULL,
+dbStudentCase bit NULL,
+dbIplanningF bit NULL,
+dbAnketaResult bit NULL,
+dbAnketaStorage bit NULL,
+dbProgress bit NULL,
+dbProgressRegister bit NULL,
+dbRORUDResult bit NULL,
+dbArenda bit NULL,
+dbProgressDoc bit NULL,
+dbTPDistributionF bit NULL,
+dbTrasnsport bit NULL,
+LocalPathSQL text NULL,
+NetPathSQL text NULL,
+BackupPathSQL text NULL,
+CopyBase bit NULL,
+DeleteBase bit NULL,
+WhereSQL bit NULL
+	);
+UPDATE Info SET Ver = '4.0', Build = 8;
+
+INSERT INTO BaseServers (NameServer, PathBackup, LocalPathForCopyBakup, NetWorkPathForCopyBakup,
+                         LocalPathForInstallBase, WhereSQL)
+VALUES ('127.0.0.1,@PORT@', '@HOME@/Restore/', 'C:\SQLBackup\', '@HOME@/SQLServer/Backup/', 'D:\SQLData\', 1);

@@ -10,11 +10,10 @@
 #     content folders, and the DC++ client's folder with a small upload log (demo/dcpp);
 #   - Programs/ with the small Windows executables of demo/programs (version check);
 #   - Restore/ with an archive of a small backup for each database "Установка баз" installs;
-#   - .zarvel-demo-baseservers.sql, the demo server's record for the installation window,
-#     which scripts/run.sh adds to the local base once the program has upgraded it;
 #   - LocalBase.mdb made by zt-make-localbase from localbase-1.0.sql and the demo's
-#     content servers and programs (localbase-demo.sql, which brings it to schema 3.0 for
-#     the programs' table); the program upgrades it at its first start.
+#     content servers, programs and the demo server's installation record (localbase-demo.sql,
+#     which brings it to schema 4.0 for the tables of the last two); the program upgrades it at
+#     its first start.
 #
 # Usage: demo/make-program-folder.sh <program folder> <stand-in port> <zt-make-localbase>
 # The folder is created when missing; one that already holds a part of a program folder
@@ -151,6 +150,3 @@ trap 'rm -f "$script"' EXIT
 # In the SQL script the folder stands inside a string literal: its quotes are doubled.
 { cat "$demo/localbase-1.0.sql"; substitute "${home//\'/\'\'}" < "$demo/localbase-demo.sql"; } > "$script"
 "$maker" "$script" "$home/LocalBase.mdb"
-# The record of the demo server for "Установка баз", applied by scripts/run.sh after the
-# program's first-start upgrade has made the table BaseServers.
-substitute "${home//\'/\'\'}" < "$demo/localbase-restore.sql" > "$home/.zarvel-demo-baseservers.sql"

@@ -90,26 +90,8 @@ fi
 "$root/demo/content-servers.sh" "$home" "$$"
 echo "run.sh: starting the program on $home"
 
-# The installation window's record of the demo server: the table BaseServers appears when
-# the program upgrades LocalBase.mdb at its first start, and the record is added right after.
-add_demo_base_server() {
-  local base="$home/LocalBase.mdb" record="$home/.zarvel-demo-baseservers.sql" found
-  for _ in $(seq 2400); do
-    found=$(sqlite3 -cmd '.timeout 5000' "$base" "SELECT count(*) FROM sqlite_master WHERE name = 'BaseServers'" 2> /dev/null || true)
-    if [ "$found" = 1 ]; then
-      sqlite3 -cmd '.timeout 5000' "$base" < "$record" ||
-        echo "run.sh: the demo server's record for \"Установка баз\" was not added" >&2
-      return
-    fi
-    sleep 0.25
-  done
-}
-add_demo_base_server &
-base_server_watch=$!
-
 status=0
 ZARVEL_HOME="$home" "$build/src/app/zarvel" || status=$?
-kill "$base_server_watch" 2> /dev/null || true
 
 # Statements the demo answers do not cover: the stand-in marks each one in its log.
 unanswered=$(grep -a -c '^!!! UNANSWERED batch ' "$home/tds-standin.log" 2> /dev/null || true)

@@ -230,8 +230,9 @@ TEST_F(DemoBranch, LocalBaseHoldsTheDemoContentServers)
     const SqlResult servers = sqlite.open(base, "Select NameServer, Folder, FilialID, Protocol From Servers");
 
     ASSERT_EQ(version.rows.size(), 1u);
-    // Brought to 3.0 by the demo script, so that it can hold the programs' paths.
-    EXPECT_EQ(version.rows[0][0].text(), "3.0");
+    // Brought to 4.0 by the demo script, so that it can hold the programs' paths and the
+    // installation window's server record.
+    EXPECT_EQ(version.rows[0][0].text(), "4.0");
     ASSERT_EQ(servers.rows.size(), 3u);
     std::vector<std::string> protocols;
     for (const auto& row : servers.rows)
@@ -371,7 +372,7 @@ public:
 };
 
 // What a new user does in "Установка баз": the upgraded local base holds the demo server's
-// record (scripts/run.sh adds it after the first-start upgrade), the search finds an archive for every database in the folder's Restore, and the
+// record, the search finds an archive for every database in the folder's Restore, and the
 // installation unpacks, copies, proves, backs up, drops and restores each of them.
 TEST_F(DemoBranch, InstallationOfTheDemoDatabasesFromTheirArchives)
 {
@@ -381,8 +382,6 @@ TEST_F(DemoBranch, InstallationOfTheDemoDatabasesFromTheirArchives)
     QuietLocalBasePane localPane;
     const auto upgrade = LocalBaseSchema(context, localPane, events).upgrade();
     ASSERT_TRUE(upgrade.succeeded()) << upgrade.error.value_or("");
-    // What scripts/run.sh adds once the upgrade has made the table.
-    sqlite.execute(LocalBaseConnection::connectionString(home), fileBytes(home / ".zarvel-demo-baseservers.sql"));
     BaseServerRecord records(context, pane);
     ASSERT_EQ(records.servers(), std::vector<std::string>{server});
     RestoreRequest request;
