@@ -193,5 +193,29 @@ TEST_F(RestoreWindow, RunWritesThePathsBackAndHandsTheServerToTheRightsRepair)
     EXPECT_TRUE(sql.statements().back().starts_with("use [master]\r\nRESTORE DATABASE [dbDictionary]"));
 }
 
+// "Да" hands over the administrator too and starts the repair at once, on the same server.
+TEST_F(RestoreWindow, YesStartsTheRightsRepairWithTheAdministrator)
+{
+    scriptServer();
+    sql.addJson(R"({"rules": [{"regex": "exec sp_\\w+ +N'[^']*'(, N'[^']*')?"}]})");
+    localSql.answer(BaseServerRecord::listStatement(), {"NameServer"}, {});
+    TFRescueLogins rights(context);
+    TFRestoreBase window(context);
+    window.setRightsRepair(&rights);
+    window.server().setEditText("BRANCH-SQL");
+    window.login().setText("admin");
+    window.password().setText("pw;1");
+    dialogs.thenAnswer(1);
+
+    const auto result = window.startInstallation();
+
+    EXPECT_EQ(result.rolesAnswer, 1);
+    EXPECT_TRUE(rights.isVisible());
+    ASSERT_FALSE(rights.log().lines().empty()) << "the repair ran";
+    const auto sent = sql.recorded();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back().connectionString, ServerQuery::connectionString({"BRANCH-SQL", "admin", "pw;1"}));
+}
+
 }  // namespace
 }  // namespace zt::test
