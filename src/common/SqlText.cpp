@@ -47,20 +47,6 @@ std::string SqlText::likeBody(const std::string& value)
     return out;
 }
 
-std::string SqlText::likeLiteral(const std::string& value)
-{
-    const std::string quoted = inLiteral(value);
-    if (quoted.find_first_of("%_!") == std::string::npos)
-        return "'" + quoted + "'";
-    std::string out = "'";
-    for (char c : quoted) {
-        if (c == '%' || c == '_' || c == '!')
-            out += '!';
-        out += c;
-    }
-    return out + "' ESCAPE '!'";
-}
-
 std::string SqlText::integer(const std::string& value)
 {
     std::size_t begin = value.find_first_not_of(" \t");

@@ -26,11 +26,6 @@ public:
     // value for the inside of a LIKE pattern literal: quotes doubled and the wildcards
     // %, _ and [ bracketed, so that it matches only itself.
     static std::string likeBody(const std::string& value);
-    // A complete LIKE pattern literal for the local database (SQLite, which knows no bracketed
-    // wildcards) that matches only the value itself: 'value' with quotes doubled, and
-    // only when the value holds %, _ or ! those escaped with ! and " ESCAPE '!'" added. The
-    // escape character is not "\", which server names such as HOST\INST hold.
-    static std::string likeLiteral(const std::string& value);
     // A decimal integer (optional minus sign, blanks around trimmed), else SqlInputError.
     static std::string integer(const std::string& value);
     // A database or object name of letters, digits and "_" only, else SqlInputError.

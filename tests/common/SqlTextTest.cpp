@@ -15,22 +15,6 @@ TEST(SqlText, LiteralDoublesQuotes)
     EXPECT_EQ(SqlText::inLiteral("a'b"), "a''b");
 }
 
-// Ordinary text stays as typed; wildcards and the escape character are escaped, with the
-// ESCAPE clause only then.
-TEST(SqlText, LikeLiteralEscapesWildcardsWithoutBrackets)
-{
-    struct Case {
-        std::string in, out;
-    };
-    for (const auto& c : std::vector<Case>{{"BRANCH-SQL", "'BRANCH-SQL'"},
-                                           {"HOST\\INST", "'HOST\\INST'"},
-                                           {"SRV_1", "'SRV!_1' ESCAPE '!'"},
-                                           {"100%!", "'100!%!!' ESCAPE '!'"},
-                                           {"o'k", "'o''k'"},
-                                           {"[a]", "'[a]'"}})
-        EXPECT_EQ(SqlText::likeLiteral(c.in), c.out) << c.in;
-}
-
 TEST(SqlText, LikeBodyMatchesOnlyItself)
 {
     struct Case {

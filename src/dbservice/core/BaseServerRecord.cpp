@@ -19,7 +19,7 @@ std::string joined(const std::vector<std::string>& lines)
 
 std::string whereServer(const std::string& server)
 {
-    return "WHERE NameServer like " + SqlText::likeLiteral(server);
+    return "WHERE NameServer like '" + SqlText::likeBody(server) + "'";
 }
 
 std::string locationIndex(ServerLocation location)
