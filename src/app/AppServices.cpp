@@ -1,5 +1,6 @@
 #include "app/AppServices.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QStringList>
 #include <QtGlobal>
@@ -19,6 +20,7 @@ AppServices::AppServices(const std::filesystem::path& programFolder)
       eventLog_(context_, localBasePane_)
 {
     session_.programVersion = ProgramVersion;
+    context_.executableFolder = QCoreApplication::applicationDirPath().toStdString();
     context_.http = &http_;
     context_.newFtpClient = [] { return std::unique_ptr<FtpClient>(std::make_unique<CurlFtpClient>()); };
     context_.downloadList = &downloadList_;

@@ -1,5 +1,7 @@
 #include "app/Windows.h"
 
+#include "app/FastDownloadFetcher.h"
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -95,10 +97,10 @@ Windows::~Windows()
 
 // A window made again (the settings window after the first-start wizard) replaces the
 // earlier one, which is deleted once control is back in the event loop.
-template <class Window>
-void Windows::create(std::unique_ptr<Window>& slot)
+template <class Window, class... Extra>
+void Windows::create(std::unique_ptr<Window>& slot, Extra&&... extra)
 {
-    auto fresh = std::make_unique<Window>(context_);
+    auto fresh = std::make_unique<Window>(context_, std::forward<Extra>(extra)...);
     if constexpr (std::is_base_of_v<ModuleWindow, Window>) {
         fresh->setOnClosed([this] { showMainAgain(); });
         fresh->setSkinHook(WindowSkin::hook(context_));
@@ -142,6 +144,13 @@ void Windows::createStageWindow(const StartupStage& stage)
     }
 }
 
+void Windows::createUpdate()
+{
+    if (!updateFetcher_)
+        updateFetcher_ = std::make_unique<FastDownloadFetcher>([this] { return FFastDownLoad.get(); });
+    create(FUpdate, *updateFetcher_, quit_);
+}
+
 void Windows::createModuleWindow(int stage)
 {
     switch (stage) {
@@ -160,7 +169,7 @@ void Windows::createModuleWindow(int stage)
     case 9: create(FAbout); break;
     case 10: create(FIndPlan); break;
     case 11: create(FISCOAMarks); break;
-    case 12: create(FUpdate); break;
+    case 12: createUpdate(); break;
     case 14: create(FKeyFilial); break;
     case 15: create(FMarkProgress); break;
     case 16:

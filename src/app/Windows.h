@@ -68,6 +68,7 @@ class TFTracertMark;
 class TFTransportLog;
 class TFTransportPackage;
 class TFUpdate;
+class UpdateFetcher;
 class TFUsers;
 class TFWaitingList;
 
@@ -146,8 +147,10 @@ public:
     std::unique_ptr<TFNews> FNews;
 
 private:
-    template <class Window>
-    void create(std::unique_ptr<Window>& slot);
+    template <class Window, class... Extra>
+    void create(std::unique_ptr<Window>& slot, Extra&&... extra);
+    // Stage 12: the update window, with the fast-download window as its fetcher.
+    void createUpdate();
     void registerWindow(QWidget* fresh, QWidget* replaced);
     void createModuleWindow(int stage);
     // Stage 26: the local-database window checks its file and upgrades the schema.
@@ -170,6 +173,7 @@ private:
     std::function<void()> quit_;
     std::vector<QWidget*> made_;
     std::unique_ptr<ChainHooks> chainHooks_;
+    std::unique_ptr<UpdateFetcher> updateFetcher_;
     Pinger* pinger_ = nullptr;
     TcpProbe* tcp_ = nullptr;
 };

@@ -1,12 +1,15 @@
 // Program entry: the application object, the program folder, the context with its
 // adapters, the splash window with the windows created at entry, the event loop, and the
 // end of the process as soon as the event loop ends.
-// With "--backup <server>" it runs the saved backup of that server without any window.
+// With "--backup <server>" it runs the saved backup of that server without any window;
+// with "--version" it prints the program's version.
 
 #include <QApplication>
 #include <QClipboard>
 #include <QMessageBox>
 #include <QThreadPool>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -16,6 +19,9 @@
 #include "app/HeadlessBackupCommand.h"
 #include "app/ProgramFolder.h"
 #include "app/Windows.h"
+#include "dbservice/core/ProgramSwap.h"
+#include "dbservice/core/UpdateMarker.h"
+#include "shell/core/ProgramVersion.h"
 #include "shell/ui/TFLogo.h"
 
 namespace {
@@ -41,10 +47,34 @@ bool exitAtOnce()
     std::_Exit(status);
 }
 
+// A swap an updater left unfinished (it was killed) is finished before anything else
+// runs, and the program starts again as the version now in place.
+void finishInterruptedUpdate(const std::filesystem::path& programFolder, char* argv[])
+{
+    const zt::UpdateFiles files{programFolder, QCoreApplication::applicationDirPath().toStdString()};
+    zt::ProgramSwap swap(files.executables());
+    try {
+        if (!swap.lock() || !swap.recover())
+            return;
+    } catch (const std::exception& error) {
+        qWarning("Cannot finish the interrupted update: %s", error.what());
+        return;
+    }
+    zt::UpdateMarker::remove(files);
+    std::error_code ignored;
+    std::filesystem::remove(files.archive(), ignored);
+    const std::string program = files.program().string();
+    ::execv(program.c_str(), argv);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
 {
+    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+        std::printf("%s\n", zt::ProgramVersion);
+        return 0;
+    }
     if (argc >= 2 && std::string_view(argv[1]) == zt::HeadlessBackupCommand::Option) {
         if (argc != 3) {
             std::fprintf(stderr, "usage: %s --backup <server>\n", argv[0]);
@@ -72,6 +102,7 @@ int main(int argc, char* argv[])
         return 1;
     }
 
+    finishInterruptedUpdate(folder, argv);
     zt::AppServices services(folder);
     zt::Windows windows(services);
     windows.createProgramEntryWindows();

@@ -86,6 +86,11 @@ public:
     // Asks the statement running on another thread to stop; it then fails with SqlCancelled.
     // Safe to call from any thread, also when nothing runs.
     virtual void cancel() = 0;
+
+    // Closes the connections kept open between calls, once the calls running on them have
+    // ended; the next call opens anew. Needed before a database file is replaced, so that no
+    // connection goes on writing into the file that was there before.
+    virtual void releaseConnections() {}
 };
 
 }  // namespace zt

@@ -265,13 +265,31 @@ TEST(MainLocalBaseGate, NamesTheModuleThatNeedsTheLocalBase)
 TEST(MainExit, APendingUpdateStartsTheUpdaterWithAnArgumentList)
 {
     SignInFixture f;
-    EXPECT_FALSE(MainExit::handOverToUpdater(f.folder.path(), f.launcher));
+    EXPECT_FALSE(MainExit::handOverToUpdater(f.context, 4242));
     EXPECT_TRUE(f.launcher.started.empty());
     f.folder.write("Update.now", "");
-    EXPECT_TRUE(MainExit::handOverToUpdater(f.folder.path(), f.launcher));
+    f.folder.write("ZarvelIK.zip", "the release");
+    std::filesystem::permissions(f.folder.write("zarvel-updater", "#!/bin/sh\n"), std::filesystem::perms::owner_all);
+    EXPECT_TRUE(MainExit::handOverToUpdater(f.context, 4242));
     ASSERT_EQ(f.launcher.started.size(), 1u);
-    EXPECT_EQ(f.launcher.started[0].program, (f.folder / "Updater").string());
-    EXPECT_TRUE(f.launcher.started[0].arguments.empty());
+    EXPECT_EQ(f.launcher.started[0].program, (f.folder / "zarvel-updater").string());
+    const std::string home = f.folder.path().string();
+    EXPECT_EQ(f.launcher.started[0].arguments,
+              (std::vector<std::string>{"--program-folder", home, "--executable-folder", home, "--wait-pid", "4242"}))
+        << "the user closed the program: no restart";
+}
+
+TEST(MainExit, AMarkerWithoutItsUpdaterIsRemovedAndLogged)
+{
+    SignInFixture f;
+    f.folder.write("Update.now", "");
+    f.folder.write("ZarvelIK.zip", "the release");
+    EXPECT_FALSE(MainExit::handOverToUpdater(f.context, 4242));
+    EXPECT_TRUE(f.launcher.started.empty());
+    EXPECT_FALSE(std::filesystem::exists(f.folder / "Update.now"));
+    ASSERT_FALSE(f.events.texts().empty());
+    EXPECT_NE(f.events.texts().back().find("не найдена программа обновления"), std::string::npos);
+    EXPECT_TRUE(f.mainLog.contains(f.events.texts().back()));
 }
 
 }  // namespace

@@ -344,13 +344,20 @@ TEST_F(StartupEndToEnd, PendingUpdateStartsTheUpdaterAndCreatesNoStageWindow)
 {
     writeSettingsFile();
     folder.write("Update.now", "");
-    const auto updater = folder.write("Updater", "#!/bin/sh\necho started > \"$(dirname \"$0\")/updater-ran\"\n");
+    folder.write("ZarvelIK.zip", "the release");
+    const auto updater =
+        folder.write("zarvel-updater", "#!/bin/sh\necho \"$@\" > \"$(dirname \"$0\")/updater-ran\"\n");
     std::filesystem::permissions(updater, std::filesystem::perms::owner_all);
+    services.context().executableFolder = folder.path();
 
     start();
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return quitRequested; }, WaitMs));
     EXPECT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(folder / "updater-ran"); }, WaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !folder.read("updater-ran").empty(); }, WaitMs));
+    EXPECT_NE(folder.read("updater-ran").find("--wait-pid " + std::to_string(QCoreApplication::applicationPid())),
+              std::string::npos)
+        << folder.read("updater-ran");
     EXPECT_EQ(windows.FMain, nullptr);
     EXPECT_TRUE(windowsOfClass("TFMain").empty());
     EXPECT_EQ(windowsOfClass("TFCalcUploadDC").size(), 1u);

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "config/core/Settings.h"
+#include "dbservice/core/UpdateMarker.h"
+#include "support/RecordingEvents.h"
 #include "support/RecordingLauncher.h"
 #include "support/RecordingSoundPlayer.h"
 #include "shell/core/StartupSequence.h"
@@ -84,20 +86,78 @@ protected:
     test::RecordingLauncher launcher;
     test::RecordingSoundPlayer sound;
     RecordingStartup startup;
-    StartupSequence sequence{folder.path(), "1.2.3", {launcher, sound, settings}, startup, startup};
+    StartupSequence sequence{folder.path(), "1.2.3", {launcher, sound, settings, nullptr, nullptr, 4242}, startup,
+                             startup};
 };
 
-TEST_F(StartupSequenceTest, PendingUpdateOnlyStartsTheUpdater)
+TEST_F(StartupSequenceTest, PendingUpdateWithItsUpdaterAndArchiveOnlyStartsTheUpdater)
 {
     folder.write("Update.now", "");
+    folder.write("ZarvelIK.zip", "archive");
+    std::filesystem::permissions(folder.write("zarvel-updater", "#!/bin/sh\n"), std::filesystem::perms::owner_all);
     writeSettingsFile();
 
     EXPECT_EQ(sequence.activate(), Outcome::UpdaterStarted);
 
     ASSERT_EQ(launcher.started.size(), 1u);
-    EXPECT_EQ(launcher.started[0], (test::StartedProgram{(folder.path() / "Updater").string(), {}, ""}));
+    const std::string home = folder.path().string();
+    EXPECT_EQ(launcher.started[0],
+              (test::StartedProgram{(folder.path() / "zarvel-updater").string(),
+                                    {"--program-folder", home, "--executable-folder", home, "--wait-pid", "4242",
+                                     "--restart"},
+                                    home}));
     EXPECT_EQ(startup.events, std::vector<std::string>{"quit"});
     EXPECT_EQ(sequence.counter(), 1);
+    EXPECT_TRUE(std::filesystem::exists(folder / "Update.now")) << "the updater removes it when done";
+}
+
+// A marker the updater cannot act on used to end every start at once, for good. Now it is
+// removed, the program starts normally and says why.
+TEST_F(StartupSequenceTest, AMarkerThatCannotBeInstalledIsDroppedAndTheProgramStarts)
+{
+    struct Case {
+        const char* name;
+        bool updater;
+        bool executable;
+        const char* archive;  // null: none
+        bool triedBefore;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"no updater", false, false, "archive", false, "не найдена программа обновления"},
+        {"updater not executable", true, false, "archive", false, "не найдена программа обновления"},
+        {"no archive", true, true, nullptr, false, "не найден или пуст"},
+        {"empty archive", true, true, "", false, "не найден или пуст"},
+        {"updater already started on it", true, true, "archive", true, "уже запускалась"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder home;
+        home.write("Settings.ini", "ProfileDefault=Default\r\n");
+        home.write("Update.now", "");
+        if (c.updater) {
+            const auto updater = home.write("zarvel-updater", "#!/bin/sh\n");
+            std::filesystem::permissions(updater, c.executable ? std::filesystem::perms::owner_all
+                                                               : std::filesystem::perms::owner_read);
+        }
+        if (c.archive)
+            home.write("ZarvelIK.zip", c.archive);
+        if (c.triedBefore)
+            UpdateMarker::noteStart({home.path(), {}});
+        test::RecordingLauncher starts;
+        RecordingStartup shown;
+        test::RecordingEvents events;
+        StartupSequence run{home.path(), "1.2.3", {starts, sound, settings, &events}, shown, shown};
+
+        EXPECT_EQ(run.activate(), Outcome::MainWindowShown);
+
+        EXPECT_TRUE(starts.started.empty());
+        EXPECT_FALSE(std::filesystem::exists(home / "Update.now"));
+        ASSERT_EQ(shown.failures.size(), 1u);
+        EXPECT_NE(shown.failures[0][0].find(c.reason), std::string::npos) << shown.failures[0][0];
+        EXPECT_EQ(events.texts(), std::vector<std::string>{shown.failures[0][0]});
+        EXPECT_TRUE(shown.has("main"));
+    }
 }
 
 TEST_F(StartupSequenceTest, WithoutSettingsFileStopsAtTheSettingsStageAndShowsTheWizard)

@@ -32,6 +32,7 @@ public:
         target_->executeInTransaction(connectionString, statements, options);
     }
     void cancel() override { target_->cancel(); }
+    void releaseConnections() override { target_->releaseConnections(); }
 
 private:
     SqlClient* target_;

@@ -43,6 +43,8 @@ struct AppContext {
     // The content download window's list of products, which other modules fill (see
     // content/core/DownloadList.h); the program entry sets it.
     DownloadList* downloadList = nullptr;
+    // The folder of the program's executable and the updater; empty: the program folder.
+    std::filesystem::path executableFolder = {};
 
     std::filesystem::path file(const std::string& relative) const { return programFolder / relative; }
 };

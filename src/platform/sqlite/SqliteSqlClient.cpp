@@ -15,15 +15,30 @@ public:
     explicit Impl(std::filesystem::path baseDirectory) : baseDirectory_(std::move(baseDirectory)) {}
 
     // Opens the file on first use; a failed open is not kept, so a later call tries again.
-    SqliteConnection& connectionFor(const std::string& connectionString)
+    // Shared with the call that uses it, so releasing the connections never pulls one
+    // from under a running call.
+    std::shared_ptr<SqliteConnection> connectionFor(const std::string& connectionString)
     {
         std::filesystem::path file = resolved(databaseFile(connectionString));
         std::lock_guard lock(connectionsMutex_);
         auto found = connections_.find(file);
         if (found != connections_.end())
-            return *found->second;
-        auto connection = std::make_unique<SqliteConnection>(file);
-        return *connections_.emplace(file, std::move(connection)).first->second;
+            return found->second;
+        auto connection = std::make_shared<SqliteConnection>(file);
+        return connections_.emplace(file, std::move(connection)).first->second;
+    }
+
+    // Forgets every connection; each closes when the call using it (if any) has ended,
+    // which this waits for.
+    void releaseAll()
+    {
+        std::map<std::filesystem::path, std::shared_ptr<SqliteConnection>> released;
+        {
+            std::lock_guard lock(connectionsMutex_);
+            released.swap(connections_);
+        }
+        for (auto& [file, connection] : released)
+            std::lock_guard running(connection->mutex());
     }
 
     void interruptAll()
@@ -44,7 +59,7 @@ private:
 
     std::filesystem::path baseDirectory_;
     std::mutex connectionsMutex_;
-    std::map<std::filesystem::path, std::unique_ptr<SqliteConnection>> connections_;
+    std::map<std::filesystem::path, std::shared_ptr<SqliteConnection>> connections_;
 };
 
 SqliteSqlClient::SqliteSqlClient(std::filesystem::path baseDirectory)
@@ -57,17 +72,17 @@ SqliteSqlClient::~SqliteSqlClient() = default;
 SqlResult SqliteSqlClient::open(const std::string& connectionString, const std::string& statement,
                                 const SqlOptions& /*options: SQLite waits only for locks, up to the busy time-out*/)
 {
-    SqliteConnection& connection = impl_->connectionFor(connectionString);
-    std::lock_guard lock(connection.mutex());
-    return connection.run(statement);
+    const auto connection = impl_->connectionFor(connectionString);
+    std::lock_guard lock(connection->mutex());
+    return connection->run(statement);
 }
 
 std::int64_t SqliteSqlClient::execute(const std::string& connectionString, const std::string& statement,
                                       const SqlOptions& /*options*/)
 {
-    SqliteConnection& connection = impl_->connectionFor(connectionString);
-    std::lock_guard lock(connection.mutex());
-    return connection.run(statement).rowsAffected;
+    const auto connection = impl_->connectionFor(connectionString);
+    std::lock_guard lock(connection->mutex());
+    return connection->run(statement).rowsAffected;
 }
 
 void SqliteSqlClient::cancel()
@@ -75,12 +90,17 @@ void SqliteSqlClient::cancel()
     impl_->interruptAll();
 }
 
+void SqliteSqlClient::releaseConnections()
+{
+    impl_->releaseAll();
+}
+
 void SqliteSqlClient::executeInTransaction(const std::string& connectionString,
                                            const std::vector<std::string>& statements, const SqlOptions& /*options*/)
 {
-    SqliteConnection& connection = impl_->connectionFor(connectionString);
-    std::lock_guard lock(connection.mutex());
-    connection.runInTransaction(statements);
+    const auto connection = impl_->connectionFor(connectionString);
+    std::lock_guard lock(connection->mutex());
+    connection->runInTransaction(statements);
 }
 
 // "Data Source=<path>" of an ADO string (Jet style), or else the whole text as a path.

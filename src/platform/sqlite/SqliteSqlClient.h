@@ -36,6 +36,7 @@ public:
     void executeInTransaction(const std::string& connectionString, const std::vector<std::string>& statements,
                               const SqlOptions& options = {}) override;
     void cancel() override;
+    void releaseConnections() override;
 
     // The file a connection string names, before resolving against the base directory.
     static std::filesystem::path databaseFile(const std::string& connectionString);

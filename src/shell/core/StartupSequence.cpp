@@ -1,12 +1,14 @@
 #include "shell/core/StartupSequence.h"
 
 #include <exception>
+#include <utility>
 #include <system_error>
 
 #include "config/core/Settings.h"
 #include "config/core/SettingsFile.h"
+#include "config/core/EventRecorder.h"
 #include "config/core/SoundGate.h"
-#include "platform/Launcher.h"
+#include "dbservice/core/UpdateHandOver.h"
 
 namespace zt {
 
@@ -65,8 +67,7 @@ void StartupSequence::createWindow(const StartupStage& stage)
 
 StartupSequence::Outcome StartupSequence::run()
 {
-    if (updatePending()) {
-        ports_.launcher.startProgram((programFolder_ / Updater).string(), {});
+    if (handOverToUpdater()) {
         actions_.quitApplication();
         return Outcome::UpdaterStarted;
     }
@@ -77,9 +78,11 @@ StartupSequence::Outcome StartupSequence::run()
     if (settingsFileExists()) {
         actions_.showMainWindow();
         display_.startHideTimer();
+        reportDroppedUpdate();
         return Outcome::MainWindowShown;
     }
     actions_.showFirstStart();
+    reportDroppedUpdate();
     return Outcome::FirstStartShown;
 }
 
@@ -107,9 +110,23 @@ void StartupSequence::playStartSound()
     SoundGate(programFolder_, ports_.settings, ports_.sound).play(SoundUse::StartUp, SoundEventId::ProgramStart);
 }
 
-bool StartupSequence::updatePending() const
+bool StartupSequence::handOverToUpdater()
 {
-    return std::filesystem::exists(programFolder_ / UpdateMarker);
+    const UpdateFiles files{programFolder_, ports_.executableFolder ? *ports_.executableFolder : std::filesystem::path()};
+    const UpdateHandOver::Outcome outcome = UpdateHandOver::start(files, ports_.launcher, ports_.processId, true);
+    if (outcome.result == UpdateHandOver::Result::Dropped)
+        droppedUpdate_ = UpdateHandOver::droppedLine(outcome.reason);
+    return outcome.result == UpdateHandOver::Result::Started;
+}
+
+void StartupSequence::reportDroppedUpdate()
+{
+    if (droppedUpdate_.empty())
+        return;
+    const std::string line = std::exchange(droppedUpdate_, {});
+    if (ports_.events)
+        ports_.events->sendlog(line);
+    actions_.reportFailure({line});
 }
 
 bool StartupSequence::settingsFileExists() const

@@ -1,6 +1,8 @@
 #pragma once
 // The work the splash window does each time it is activated: hand over to the updater
-// when an update is pending; otherwise create the windows of the stages not done yet,
+// when an update is pending and its updater and archive are there (the program then ends;
+// a marker without them is removed, so it can never keep the program from starting);
+// otherwise create the windows of the stages not done yet,
 // play the start-up sound and show either the main window or the first-start wizard.
 // The stage counter survives between activations, so an activation after the wizard
 // resumes at the settings stage.
@@ -13,14 +15,13 @@
 
 namespace zt {
 
+class EventRecorder;
 class Launcher;
 class SoundPlayer;
 struct Settings;
 
 class StartupSequence {
 public:
-    static constexpr const char* UpdateMarker = "Update.now";
-    static constexpr const char* Updater = "Updater";
     static constexpr const char* FinalStatusLine = "Инициализация...";
     static constexpr const char* FailureLine = "Ошибка при запуске программы:";
     static constexpr const char* SkippedLine = "Программа запущена без этого окна.";
@@ -37,6 +38,10 @@ public:
         Launcher& launcher;
         SoundPlayer& sound;
         const Settings& settings;  // read when the sound is played, after the settings stage
+        EventRecorder* events = nullptr;          // records a pending update that was dropped
+        // The folder of the updater (read at each activation); null or empty: the program folder.
+        const std::filesystem::path* executableFolder = nullptr;
+        long processId = 0;                       // the updater waits for its end
     };
 
     StartupSequence(std::filesystem::path programFolder, std::string version, Ports ports,
@@ -50,7 +55,10 @@ public:
 
 private:
     Outcome run();
-    bool updatePending() const;
+    // Starts the updater when an update is pending and can be installed; a marker that
+    // cannot be honoured is removed and reported once the windows exist.
+    bool handOverToUpdater();
+    void reportDroppedUpdate();
     bool settingsFileExists() const;
     void runStages();
     void createWindow(const StartupStage& stage);
@@ -63,6 +71,7 @@ private:
     StartupActions& actions_;
     int counter_ = 1;
     bool running_ = false;
+    std::string droppedUpdate_;
 };
 
 }  // namespace zt

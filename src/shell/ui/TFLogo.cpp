@@ -1,5 +1,7 @@
 #include "shell/ui/TFLogo.h"
 
+#include <QCoreApplication>
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -31,7 +33,10 @@ QLabel* textLine(QWidget* parent, const char* name, const QString& text, int pix
 
 TFLogo::TFLogo(AppContext& context, StartupActions& actions, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
-      sequence_(context.programFolder, ProgramVersion, {context.launcher, context.sound, context.settings}, *this,
+      sequence_(context.programFolder, ProgramVersion,
+                {context.launcher, context.sound, context.settings, &context.events, &context.executableFolder,
+                 static_cast<long>(QCoreApplication::applicationPid())},
+                *this,
                 actions)
 {
     setWindowTitle(QStringLiteral("Загрузка..."));

@@ -363,7 +363,7 @@ void TFMain::closeEvent(QCloseEvent* event)
         SoundGate(context_.programFolder, context_.settings, context_.sound)
             .play(SoundUse::MainWindowClose, SoundEventId::ProgramEnd);
     tray_->hide();
-    MainExit::handOverToUpdater(context_.programFolder, context_.launcher);
+    MainExit::handOverToUpdater(context_, static_cast<long>(QCoreApplication::applicationPid()));
     QCoreApplication::exit(0);
 }
 

@@ -1,0 +1,91 @@
+#include "dbservice/core/LocalBaseReplace.h"
+
+#include <stdlib.h>
+
+#include <cstring>
+#include <fstream>
+
+#include "common/FileCopy.h"
+#include "common/TemporaryName.h"
+#include "platform/Progress.h"
+#include "platform/SqlClient.h"
+
+namespace fs = std::filesystem;
+
+namespace zt {
+namespace {
+
+// A temporary folder in the program folder (so the rename into place stays on one file
+// system), removed with what is left in it.
+class ExtractionFolder {
+public:
+    explicit ExtractionFolder(const fs::path& folder)
+    {
+        std::string pattern = TemporaryName::pattern(folder);
+        if (::mkdtemp(pattern.data()))
+            path_ = pattern;
+    }
+    ~ExtractionFolder()
+    {
+        std::error_code ignored;
+        if (!path_.empty())
+            fs::remove_all(path_, ignored);
+    }
+    ExtractionFolder(const ExtractionFolder&) = delete;
+    ExtractionFolder& operator=(const ExtractionFolder&) = delete;
+
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+}  // namespace
+
+LocalBaseReplace::LocalBaseReplace(AppContext& context, const Archiver& archiver)
+    : context_(context), archiver_(archiver)
+{
+}
+
+bool LocalBaseReplace::isSqliteDatabase(const fs::path& file)
+{
+    static constexpr char Header[] = "SQLite format 3";  // and its terminating NUL: 16 bytes
+    char start[sizeof Header] = {};
+    std::ifstream in(file, std::ios::binary);
+    return in.read(start, sizeof start) && std::memcmp(start, Header, sizeof Header) == 0;
+}
+
+ArchiveOutcome LocalBaseReplace::install(const fs::path& archive, const ArchiveLimits& limits)
+{
+    ExtractionFolder scratch(context_.programFolder);
+    if (scratch.path().empty())
+        return {false, "не удалось создать временную папку в " + context_.programFolder.string()};
+    ArchiveOutcome outcome = archiver_.extractEntry(archive, BaseName, scratch.path(), limits);
+    if (!outcome.ok)
+        return outcome;
+    const fs::path extracted = scratch.path() / BaseName;
+    if (!isSqliteDatabase(extracted))
+        return {false, std::string("файл ") + BaseName + " из архива не является базой SQLite"};
+    return swapIn(extracted);
+}
+
+ArchiveOutcome LocalBaseReplace::swapIn(const fs::path& extracted)
+{
+    context_.localSql.releaseConnections();
+    const fs::path base = context_.file(BaseName);
+    std::error_code error;
+    try {
+        if (fs::exists(base, error)) {
+            NullProgress progress;
+            FileCopy::copy(base, context_.file(BackupName), progress);
+        }
+    } catch (const std::exception& failure) {
+        return {false, std::string("не удалось сохранить копию ") + BackupName + ": " + failure.what()};
+    }
+    fs::rename(extracted, base, error);
+    if (error)
+        return {false, "не удалось заменить " + base.string() + ": " + error.message()};
+    return {true, {}};
+}
+
+}  // namespace zt
