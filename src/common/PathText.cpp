@@ -6,6 +6,14 @@
 
 namespace zt {
 
+std::string ForwardSlashes(std::string path)
+{
+    for (char& c : path)
+        if (c == '\\')
+            c = '/';
+    return path;
+}
+
 std::string CheckPath(const std::string& path)
 {
     if (path.empty() || path.back() != '/')

@@ -13,6 +13,9 @@ std::string CheckPath(const std::string& path);
 // empty (a field left blank is not turned into the root folder).
 std::string CheckServerPath(const std::string& path);
 
+// The path with every "\\" turned into "/" (server paths are written the Windows way).
+std::string ForwardSlashes(std::string path);
+
 // Replaces the leftmost occurrence of what by by, again and again until none is left.
 // A replacement that contains the searched text would never end, so it is done once
 // per occurrence in that case.

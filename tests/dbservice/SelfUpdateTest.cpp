@@ -162,11 +162,13 @@ TEST_F(SelfUpdateTest, CheckVersionFollowsTheSettingAndTheAccessLevel)
         const char* latest;  // null: nothing may be fetched
         bool notice;
         bool download;
+        const char* central = Central.c_str();
     };
     const Case cases[] = {
         {"manual update", UpdateMode::Manual, "5", nullptr, false, false},
         {"level 1", UpdateMode::Notify, "1", nullptr, false, false},
         {"level 0", UpdateMode::Automatic, "0", nullptr, false, false},
+        {"no central server (local mode)", UpdateMode::Automatic, "5", nullptr, false, false, ""},
         {"the same version", UpdateMode::Notify, "2", "7.5.41", false, false},
         {"an older version is still new", UpdateMode::Notify, "5", "7.5.40", true, false},
         {"automatic download", UpdateMode::Automatic, "5", "7.5.42", false, true},
@@ -176,7 +178,7 @@ TEST_F(SelfUpdateTest, CheckVersionFollowsTheSettingAndTheAccessLevel)
         AppFixture app;
         app.settings.checkUpdate = c.mode;
         app.session.levelAccess = c.level;
-        app.session.centralConnectionString = Central;
+        app.session.centralConnectionString = c.central;
         app.dialogs.answerAlways(2);  // closes every question without "Да"
         SelfUpdate check(app.context, "7.5.41.295", 1);
         RecordingView shown;

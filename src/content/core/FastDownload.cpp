@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "common/PathText.h"
 #include "config/core/EventRecorder.h"
 #include "content/core/ContentServer.h"
 #include "content/core/DownloadMonitor.h"
@@ -21,14 +22,6 @@ bool leavesFolder(const std::filesystem::path& relative)
         if (part == "..")
             return true;
     return false;
-}
-
-std::string slashes(std::string text)
-{
-    for (char& c : text)
-        if (c == '\\')
-            c = '/';
-    return text;
 }
 
 }  // namespace
@@ -61,7 +54,7 @@ FastDownloadOutcome FastDownload::run(const FastDownloadRequest& request, Downlo
 
 std::filesystem::path FastDownload::localFile(const std::string& saveAs)
 {
-    const std::filesystem::path relative(slashes(saveAs));
+    const std::filesystem::path relative(ForwardSlashes(saveAs));
     if (leavesFolder(relative) || !relative.has_filename()) {
         log_.addLine("   Недопустимое имя файла: " + saveAs + " (файл должен лежать в папке программы).");
         return {};
@@ -89,7 +82,7 @@ FastDownloadOutcome FastDownload::byHttp(const FastDownloadRequest& request, Dow
             continue;
         }
         HttpRequest get;
-        get.url = site_ + "/" + UrlText::escape(slashes(request.needFiles[i]), true);
+        get.url = site_ + "/" + UrlText::escape(ForwardSlashes(request.needFiles[i]), true);
         get.resume = true;
         try {
             const std::int64_t length = http_->contentLength(get);
@@ -149,14 +142,14 @@ FastDownloadOutcome FastDownload::byFtp(const FastDownloadRequest& request, Down
             continue;
         }
         try {
-            const std::int64_t size = ftp->size(slashes(need));
+            const std::int64_t size = ftp->size(ForwardSlashes(need));
             if (size < 1) {
                 log_.addLine("   Файл не найден на сервере.");
                 outcome.failed = true;
                 continue;
             }
             monitor.setMaximum(size);
-            ftp->retrieve(slashes(need), file.string(), monitor);
+            ftp->retrieve(ForwardSlashes(need), file.string(), monitor);
             context_.events.sendlog("Успешно скачал по FTP Файл " + need + " с " + host);
         } catch (const std::exception& error) {
             log_.addLine("   Не удалось скачать " + need);

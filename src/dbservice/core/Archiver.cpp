@@ -7,7 +7,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "common/TemporaryName.h"
+#include "common/TemporaryFolder.h"
 #include "platform/Launcher.h"
 
 namespace fs = std::filesystem;
@@ -42,32 +42,6 @@ std::string lastErrorLine(const std::string& output)
     }
     return found;
 }
-
-// A temporary folder inside `folder`, removed with its contents when this goes away.
-class ScratchFolder {
-public:
-    explicit ScratchFolder(const fs::path& folder)
-    {
-        std::string pattern = TemporaryName::pattern(folder);
-        if (::mkdtemp(pattern.data()))
-            path_ = pattern;
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        if (!path_.empty())
-            fs::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    bool made() const { return !path_.empty(); }
-    const fs::path& path() const { return path_; }
-    void release() { path_.clear(); }
-
-private:
-    fs::path path_;
-};
 
 std::string absolutePath(const fs::path& path)
 {
@@ -126,7 +100,7 @@ ArchiveOutcome Archiver::extractEntry(const fs::path& archive, const std::string
 {
     if (entry.empty() || entry.find('/') != std::string::npos || entry == "." || entry == "..")
         return {false, "недопустимое имя файла в архиве: " + entry};
-    ScratchFolder scratch(folder);
+    TemporaryFolder scratch(folder);
     if (!scratch.made())
         return {false, "не удалось создать временную папку в " + folder.string()};
     ArchiveOutcome outcome =
@@ -153,7 +127,7 @@ ArchiveOutcome Archiver::extractAll(const fs::path& archive, const fs::path& fol
     if (fs::exists(folder, error))
         return {false, "папка для распаковки уже существует: " + folder.string()};
     const fs::path parent = folder.parent_path().empty() ? fs::path(".") : folder.parent_path();
-    ScratchFolder scratch(parent);
+    TemporaryFolder scratch(parent);
     if (!scratch.made())
         return {false, "не удалось создать временную папку в " + parent.string()};
     ArchiveOutcome outcome = run({"x", "-y", "-bd", "-o" + scratch.path().string(), "--", absolutePath(archive)}, limits);

@@ -1,46 +1,16 @@
 #include "dbservice/core/LocalBaseReplace.h"
 
-#include <stdlib.h>
-
 #include <cstring>
 #include <fstream>
 
 #include "common/FileCopy.h"
-#include "common/TemporaryName.h"
+#include "common/TemporaryFolder.h"
 #include "platform/Progress.h"
 #include "platform/SqlClient.h"
 
 namespace fs = std::filesystem;
 
 namespace zt {
-namespace {
-
-// A temporary folder in the program folder (so the rename into place stays on one file
-// system), removed with what is left in it.
-class ExtractionFolder {
-public:
-    explicit ExtractionFolder(const fs::path& folder)
-    {
-        std::string pattern = TemporaryName::pattern(folder);
-        if (::mkdtemp(pattern.data()))
-            path_ = pattern;
-    }
-    ~ExtractionFolder()
-    {
-        std::error_code ignored;
-        if (!path_.empty())
-            fs::remove_all(path_, ignored);
-    }
-    ExtractionFolder(const ExtractionFolder&) = delete;
-    ExtractionFolder& operator=(const ExtractionFolder&) = delete;
-
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-}  // namespace
 
 LocalBaseReplace::LocalBaseReplace(AppContext& context, const Archiver& archiver)
     : context_(context), archiver_(archiver)
@@ -57,8 +27,9 @@ bool LocalBaseReplace::isSqliteDatabase(const fs::path& file)
 
 ArchiveOutcome LocalBaseReplace::install(const fs::path& archive, const ArchiveLimits& limits)
 {
-    ExtractionFolder scratch(context_.programFolder);
-    if (scratch.path().empty())
+    // In the program folder, so the rename into place stays on one file system.
+    TemporaryFolder scratch(context_.programFolder);
+    if (!scratch.made())
         return {false, "не удалось создать временную папку в " + context_.programFolder.string()};
     ArchiveOutcome outcome = archiver_.extractEntry(archive, BaseName, scratch.path(), limits);
     if (!outcome.ok)

@@ -4,6 +4,7 @@
 #include <exception>
 #include <system_error>
 
+#include "common/PathText.h"
 #include "common/SqlText.h"
 #include "config/core/Addresses.h"
 #include "config/core/EventRecorder.h"
@@ -25,14 +26,6 @@ int numberOr(const std::string& text, int fallback)
     int value = fallback;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return error == std::errc() && end == text.data() + text.size() ? value : fallback;
-}
-
-std::string withSlashes(std::string text)
-{
-    for (char& c : text)
-        if (c == '\\')
-            c = '/';
-    return text;
 }
 
 }  // namespace
@@ -89,7 +82,7 @@ std::string SelfUpdate::manualAddress(UpdateChannel channel) const
     const auto scheme = host.find("://");
     if (scheme != std::string::npos)
         host = host.substr(scheme + 3);
-    return "HTTP://" + host + "/" + withSlashes(serverPath(channel));
+    return "HTTP://" + host + "/" + ForwardSlashes(serverPath(channel));
 }
 
 void SelfUpdate::tellCentralFailure(const std::string& error)
@@ -141,7 +134,10 @@ void SelfUpdate::selectChangeList(ChangeList list, UpdateView& view)
 
 void SelfUpdate::checkVersion(UpdateView& view, UpdateFetcher& fetcher)
 {
-    if (!checkAllowed() || !fetchLatestVersion(view) || !newVersionExists())
+    // Without a central server (the local operating mode) there is nobody to ask, and an
+    // error box at every start would say nothing new.
+    if (!checkAllowed() || context_.session.centralConnectionString.empty() || !fetchLatestVersion(view) ||
+        !newVersionExists())
         return;
     selectChangeList(ChangeList::NewBuild, view);
     view.showNewChanges(listedChanges_);
