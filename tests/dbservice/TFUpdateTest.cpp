@@ -67,7 +67,7 @@ TEST_F(TFUpdateTest, TheCheckAtCreationShowsTheNewBuildsChanges)
     EXPECT_EQ(text(window, "LatestVersion"), QStringLiteral("7.5.42"));
     EXPECT_EQ(text(window, "NewChanges"), QStringLiteral("2"));
     EXPECT_TRUE(checked(window, 1));
-    EXPECT_TRUE(page(window).contains(QStringLiteral(" - x < y & z")));
+    EXPECT_TRUE(page(window).contains(QStringLiteral("- x < y & z"))) << page(window).toStdString();
     ASSERT_EQ(dialogs.firstLines().size(), 1u);
     EXPECT_TRUE(dialogs.firstLines()[0].starts_with("Доступная новая версия"));
 

@@ -13,6 +13,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include "dbservice/core/SelfUpdate.h"
+
 #include "access/AccessFixture.h"
 #include "access/ScriptedHttpClient.h"
 #include "app/Windows.h"
@@ -56,6 +58,10 @@ protected:
                                      "DCInstallDir=" + (folder / "dc").string() + "\r\nDCUserFolder=" +
                                          (folder / "dc").string() + "\r\n");
         scriptCentralServer(sql);
+        // The update window checks the version when it is created (CheckUpdate is 2 by
+        // default): the central server names the running one, so there is nothing new.
+        session.programVersion = "1.0.0.1";
+        sql.answer(SelfUpdate::latestVersionStatement(), {"Version"}, {{SqlValue("1.0.0")}});
         sql.answer(SignIn305, {"LastEnter", "ZIPRating", "UserDC", "PasswordDC", "TimeExpiredDC"},
                    {{SqlValue("2015-10-20 09:03:12"), SqlValue("42"), SqlValue("Kedrovsk305"), SqlValue("dc305pass"),
                      SqlValue("2016-09-01 00:00:00")}});

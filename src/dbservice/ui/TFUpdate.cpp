@@ -152,8 +152,13 @@ template <class Work>
 void TFUpdate::runWork(Work&& work)
 {
     WindowWorkGuard::Run run(*guard_);
-    if (!run.started())
-        return;
+    if (run.started())
+        runJob(std::forward<Work>(work));
+}
+
+template <class Work>
+void TFUpdate::runJob(Work&& work)
+{
     setEnabled(false);
     try {
         BackgroundJob::run(std::forward<Work>(work));
@@ -172,9 +177,10 @@ void TFUpdate::onUiThread(Step&& step)
         QMetaObject::invokeMethod(this, std::forward<Step>(step), Qt::BlockingQueuedConnection);
 }
 
+// The guard counts the activation as its run already.
 void TFUpdate::activate()
 {
-    runWork([this] { module_->activate(*this); });
+    runJob([this] { module_->activate(*this); });
 }
 
 void TFUpdate::chooseList(int id)

@@ -48,8 +48,11 @@ private:
     void downloadBeta();
     void downloadLocalBase();
     void installLocalBase();
+    // Work of a button or the radio group: refused while other work runs.
     template <class Work>
     void runWork(Work&& work);
+    template <class Work>
+    void runJob(Work&& work);
     template <class Step>
     void onUiThread(Step&& step);
 
