@@ -17,12 +17,14 @@
 #include "app/AppServices.h"
 #include "app/Windows.h"
 #include "common/TextFile.h"
+#include "content/ui/TFFastDownLoad.h"
 #include "config/ui/TFSettings.h"
 #include "shell/ui/TFDialog.h"
 #include "shell/ui/TFFirstStart.h"
 #include "shell/ui/TFLogo.h"
 #include "shell/ui/TFMain.h"
 #include "support/TempFolder.h"
+#include "widgets/LogPane.h"
 #include "tdsstandin/StandinProcess.h"
 
 namespace zt {
@@ -42,6 +44,11 @@ protected:
         // Any message dialog is noted and answered with its left button, so that an
         // unexpected one fails the test instead of waiting for a user.
         QObject::connect(&dialogWatch, &QTimer::timeout, [this] {
+            // The automatic update check finds a newer version on the demo server, and the
+            // download site does not answer: its window stays open with its log until closed.
+            if (windows.FFastDownLoad && windows.FFastDownLoad->isVisible() && !windows.FFastDownLoad->isBusy() &&
+                !windows.FFastDownLoad->log().lines().empty())
+                windows.FFastDownLoad->close();
             if (!windows.FDialog || !windows.FDialog->isVisible())
                 return;
             dialogs.push_back(windows.FDialog->findChild<QPlainTextEdit*>(QStringLiteral("Message"))->toPlainText());
@@ -104,9 +111,13 @@ TEST_F(WizardStartup, AFirstStartGoesThroughTheWizardToTheMainWindow)
         << dialogs.join(QStringLiteral("\n---\n")).toStdString();
     EXPECT_FALSE(windows.FFirstStart->isVisible());
     EXPECT_TRUE(windows.FLogo->sequence().allStagesDone());
-    // A fresh installation has no local database yet, and says so; nothing else is reported.
-    ASSERT_EQ(dialogs.size(), 1) << dialogs.join(QStringLiteral("\n---\n")).toStdString();
-    EXPECT_TRUE(dialogs.front().startsWith(QStringLiteral("Файл локальной базы \"LocalBase.mdb\" не найден")));
+    // The update check at start-up (CheckUpdate 2 by default) finds the demo's newer
+    // version and cannot download it; a fresh installation has no local database yet, and
+    // says so; nothing else is reported.
+    ASSERT_EQ(dialogs.size(), 2) << dialogs.join(QStringLiteral("\n---\n")).toStdString();
+    EXPECT_TRUE(dialogs[0].startsWith(QStringLiteral("Не удалось скачать обновление.")));
+    EXPECT_TRUE(dialogs[0].contains(QStringLiteral("HTTP://127.0.0.1:9/ZarvelIK/ZarvelIK.zip"))) << dialogs[0].toStdString();
+    EXPECT_TRUE(dialogs[1].startsWith(QStringLiteral("Файл локальной базы \"LocalBase.mdb\" не найден")));
 
     const auto settings = TextFile::readLines(folder / "Settings.ini");
     EXPECT_EQ(settings.at(0), "UserID=7305");

@@ -30,6 +30,8 @@ public:
     bool showModalAndWait();
 
     LogPane& log() const { return *log_; }
+    // True while the request is being worked (the window cannot be closed then).
+    bool isBusy() const { return running_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
