@@ -62,11 +62,11 @@ void TFUpdate::buildControls()
     page_->setFixedSize(785, 305);
     page_->showPage(QString::fromUtf8(ChangeListPage::EmptyPage));
 
+    // The boxes share the width of the page below, so the row has no empty end.
     auto* top = new QHBoxLayout;
-    top->addWidget(buildVersionBox());
-    top->addWidget(buildHistoryBox());
+    top->addWidget(buildVersionBox(), 1);
+    top->addWidget(buildHistoryBox(), 1);
     top->addWidget(buildButtons());
-    top->addStretch(1);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
