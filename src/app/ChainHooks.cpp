@@ -11,6 +11,7 @@
 #include "dbservice/ui/TFBaseVersion.h"
 #include "notify/ui/TFMessages.h"
 #include "notify/ui/TFNews.h"
+#include "widgets/UiThread.h"
 
 namespace zt {
 
@@ -19,8 +20,7 @@ void ChainHooks::setUpDcHubAccount()
     if (!windows_.FSettings)
         return;
     DcHubPage* page = &windows_.FSettings->dcHubPage();
-    const auto type = QThread::currentThread() == page->thread() ? Qt::DirectConnection : Qt::BlockingQueuedConnection;
-    QMetaObject::invokeMethod(page, [page] { page->setUpAccount(); }, type);
+    runOnThreadOf(*page, [page] { page->setUpAccount(); });
 }
 
 // The version checks read on the chain's thread and fill their windows' grids on the UI thread.

@@ -18,6 +18,7 @@
 #include "widgets/LogPane.h"
 #include "widgets/PictureButton.h"
 #include "widgets/WindowWorkGuard.h"
+#include "widgets/UiThread.h"
 
 namespace zt {
 namespace {
@@ -167,13 +168,10 @@ void TFCalcUploadDC::startCount()
 
 void TFCalcUploadDC::countAtSignIn()
 {
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            activate();
-            resetGrid();
-        },
-        QThread::currentThread() == thread() ? Qt::DirectConnection : Qt::BlockingQueuedConnection);
+    runOnThreadOf(*this, [this] {
+        activate();
+        resetGrid();
+    });
     try {
         count();
     } catch (const std::exception& error) {

@@ -15,6 +15,7 @@
 #include "widgets/GridColumns.h"
 #include "widgets/LogPane.h"
 #include "widgets/WindowWorkGuard.h"
+#include "widgets/UiThread.h"
 
 namespace zt {
 namespace {
@@ -106,14 +107,6 @@ void TFAppVersion::present(const AppVersionReadout& readout)
     GridColumns::fit(*grid_, AppVersionCheck::ColumnWidths);
 }
 
-void TFAppVersion::onUiThread(const std::function<void()>& change)
-{
-    if (QThread::currentThread() == thread())
-        change();
-    else
-        QMetaObject::invokeMethod(this, change, Qt::BlockingQueuedConnection);
-}
-
 void TFAppVersion::checkAppVersion()
 {
     publish_->setEnabled(AppVersionCheck::canPublish(context_.session));
@@ -129,14 +122,14 @@ void TFAppVersion::refresh() { guard_->loadNow(); }
 
 void TFAppVersion::checkFromChain()
 {
-    onUiThread([this] {
+    runOnThreadOf(*this, [this] {
         publish_->setEnabled(AppVersionCheck::canPublish(context_.session));
         resetGrid();
         rows_.clear();
         grid_->setRowCount(0);
     });
     const AppVersionReadout readout = module_->read();
-    onUiThread([this, &readout] { present(readout); });
+    runOnThreadOf(*this, [this, &readout] { present(readout); });
     module_->report(readout);
 }
 

@@ -74,7 +74,6 @@ private:
     void resetGrid();
     void present(const AppVersionReadout& readout);
     void showRow(int row);
-    void onUiThread(const std::function<void()>& change);
     int selectedRow() const;
 
     AppContext& context_;

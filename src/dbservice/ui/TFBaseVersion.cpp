@@ -13,6 +13,7 @@
 #include "widgets/GridColumns.h"
 #include "widgets/PictureButton.h"
 #include "widgets/WindowWorkGuard.h"
+#include "widgets/UiThread.h"
 
 namespace zt {
 namespace {
@@ -85,14 +86,6 @@ void TFBaseVersion::present(const BaseVersionReadout& readout)
     GridColumns::fit(*grid_, BaseVersionCheck::ColumnWidths);
 }
 
-void TFBaseVersion::onUiThread(const std::function<void()>& change)
-{
-    if (QThread::currentThread() == thread())
-        change();
-    else
-        QMetaObject::invokeMethod(this, change, Qt::BlockingQueuedConnection);
-}
-
 void TFBaseVersion::checkBaseVersion()
 {
     publish_->setEnabled(BaseVersionCheck::canPublish(context_.session));
@@ -104,12 +97,12 @@ void TFBaseVersion::checkBaseVersion()
 
 void TFBaseVersion::checkFromChain()
 {
-    onUiThread([this] {
+    runOnThreadOf(*this, [this] {
         publish_->setEnabled(BaseVersionCheck::canPublish(context_.session));
         resetGrid();
     });
     const BaseVersionReadout readout = module_->read();
-    onUiThread([this, &readout] { present(readout); });
+    runOnThreadOf(*this, [this, &readout] { present(readout); });
     module_->report(readout);
 }
 

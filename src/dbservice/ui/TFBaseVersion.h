@@ -46,7 +46,6 @@ public:
 private:
     void resetGrid();
     void present(const BaseVersionReadout& readout);
-    void onUiThread(const std::function<void()>& change);
 
     AppContext& context_;
     std::unique_ptr<BaseVersionCheck> module_;

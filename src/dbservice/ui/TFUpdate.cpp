@@ -22,6 +22,7 @@
 #include "widgets/HtmlView.h"
 #include "widgets/PictureButton.h"
 #include "widgets/WindowWorkGuard.h"
+#include "widgets/UiThread.h"
 
 namespace zt {
 
@@ -33,7 +34,7 @@ public:
     bool fetch(const std::vector<std::string>& needFiles, const std::vector<std::string>& saveAs) override
     {
         bool failed = true;
-        window_.onUiThread([&] { failed = fetcher_.fetch(needFiles, saveAs); });
+        runOnThreadOf(window_, [&] { failed = fetcher_.fetch(needFiles, saveAs); });
         return failed;
     }
 
@@ -168,15 +169,6 @@ void TFUpdate::runJob(Work&& work)
     setEnabled(true);
 }
 
-template <class Step>
-void TFUpdate::onUiThread(Step&& step)
-{
-    if (QThread::currentThread() == thread())
-        step();
-    else
-        QMetaObject::invokeMethod(this, std::forward<Step>(step), Qt::BlockingQueuedConnection);
-}
-
 // The guard counts the activation as its run already.
 void TFUpdate::activate()
 {
@@ -232,17 +224,17 @@ void TFUpdate::installLocalBase()
 
 void TFUpdate::showLatestVersion(const std::string& version)
 {
-    onUiThread([this, text = QString::fromStdString(version)] { latest_->setText(text); });
+    runOnThreadOf(*this, [this, text = QString::fromStdString(version)] { latest_->setText(text); });
 }
 
 void TFUpdate::showNewChanges(std::size_t count)
 {
-    onUiThread([this, count] { newChanges_->setText(QString::number(count)); });
+    runOnThreadOf(*this, [this, count] { newChanges_->setText(QString::number(count)); });
 }
 
 void TFUpdate::showChangeListChoice(ChangeList list)
 {
-    onUiThread([this, list] {
+    runOnThreadOf(*this, [this, list] {
         if (QAbstractButton* item = history_->button(static_cast<int>(list)))
             item->setChecked(true);
     });
@@ -250,12 +242,12 @@ void TFUpdate::showChangeListChoice(ChangeList list)
 
 void TFUpdate::showPage(const std::string& html)
 {
-    onUiThread([this, page = QString::fromStdString(html)] { page_->showPage(page); });
+    runOnThreadOf(*this, [this, page = QString::fromStdString(html)] { page_->showPage(page); });
 }
 
 void TFUpdate::endProgram()
 {
-    onUiThread([this] {
+    runOnThreadOf(*this, [this] {
         if (quit_)
             quit_();
         else

@@ -53,8 +53,6 @@ private:
     void runWork(Work&& work);
     template <class Work>
     void runJob(Work&& work);
-    template <class Step>
-    void onUiThread(Step&& step);
 
     void showLatestVersion(const std::string& version) override;
     void showNewChanges(std::size_t count) override;

@@ -41,6 +41,7 @@
 #include "widgets/PictureButton.h"
 #include "widgets/SkinApplier.h"
 #include "widgets/SkinScheme.h"
+#include "widgets/UiThread.h"
 
 namespace zt {
 namespace {
@@ -306,32 +307,24 @@ void TFMain::reloadNews()
     BackgroundJob::run([&] { return news.reload(); });
 }
 
-void TFMain::onUiThread(const std::function<void()>& work)
-{
-    if (QThread::currentThread() == thread())
-        work();
-    else
-        QMetaObject::invokeMethod(this, work, Qt::BlockingQueuedConnection);
-}
-
 void TFMain::hideSignInBox()
 {
-    onUiThread([this] { signInBox_->setVisible(false); });
+    runOnThreadOf(*this, [this] { signInBox_->setVisible(false); });
 }
 
 void TFMain::enableActions(const std::set<int>& numbers)
 {
-    onUiThread([this, &numbers] { actions_->enable(numbers); });
+    runOnThreadOf(*this, [this, &numbers] { actions_->enable(numbers); });
 }
 
 void TFMain::focusPassword()
 {
-    onUiThread([this] { signInBox_->password()->setFocus(); });
+    runOnThreadOf(*this, [this] { signInBox_->password()->setFocus(); });
 }
 
 void TFMain::showNews(const std::string& html)
 {
-    onUiThread([this, &html] {
+    runOnThreadOf(*this, [this, &html] {
         newsPane_->showPage(QString::fromStdString(html));
         introduction_->setVisible(false);
     });

@@ -86,7 +86,6 @@ private:
     void openWebPage(int action);
     void reCheck();
     void exitProgram();
-    void onUiThread(const std::function<void()>& work);
 
     AppContext& context_;
     HeaderStrip* header_ = nullptr;
