@@ -54,7 +54,7 @@ TFAppVersion::TFAppVersion(AppContext& context, QWidget* parent)
     layout->addWidget(grid_, 3);
     layout->addWidget(log_, 1);
     layout->addWidget(help_);
-    resize(900, 560);
+    resize(1100, 560);
 
     guard_ = new WindowWorkGuard(*this, [this] { checkAppVersion(); });
 }

@@ -53,7 +53,7 @@ TFBaseVersion::TFBaseVersion(AppContext& context, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(grid_, 1);
     layout->addLayout(bottom);
-    resize(680, 560);
+    resize(900, 630);  // all seventeen rows and the FTP links in view
 
     guard_ = new WindowWorkGuard(*this, [this] { checkBaseVersion(); });
 }
