@@ -12,6 +12,7 @@
 #include "config/core/ConnectionStrings.h"
 #include "widgets/BackgroundJob.h"
 #include "widgets/GridColumns.h"
+#include "widgets/RowGrid.h"
 
 namespace zt {
 namespace {
@@ -28,12 +29,7 @@ TFKeyFilial::TFKeyFilial(AppContext& context, QWidget* parent)
     note_->setObjectName(QStringLiteral("Note"));
     note_->setReadOnly(true);
     note_->setMaximumHeight(110);
-    grid_ = new QTableWidget(this);
-    grid_->setObjectName(QStringLiteral("Grid"));
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->verticalHeader()->setVisible(false);
+    grid_ = newRowGrid(this, "Grid");
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(note_);
     layout->addWidget(grid_, 1);

@@ -19,6 +19,7 @@
 #include "widgets/BackgroundJob.h"
 #include "widgets/GridColumns.h"
 #include "widgets/PictureButton.h"
+#include "widgets/RowGrid.h"
 
 namespace zt {
 namespace {
@@ -47,12 +48,8 @@ TFLog::TFLog(AppContext& context, QWidget* parent)
     range->addWidget(show_);
     layout->addLayout(range);
 
-    grid_ = new QTableWidget(0, 3, this);
-    grid_->setObjectName(QStringLiteral("Grid"));
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    grid_->verticalHeader()->setVisible(false);
+    grid_ = newRowGrid(this, "Grid", QAbstractItemView::ExtendedSelection);
+    grid_->setColumnCount(3);
     // One line per entry; a long entry widens its column and the grid scrolls sideways.
     grid_->setWordWrap(false);
     QStringList headers;

@@ -16,6 +16,7 @@
 #include "widgets/LogPane.h"
 #include "widgets/WindowWorkGuard.h"
 #include "widgets/UiThread.h"
+#include "widgets/RowGrid.h"
 
 namespace zt {
 namespace {
@@ -33,12 +34,7 @@ TFAppVersion::TFAppVersion(AppContext& context, QWidget* parent)
     : ModuleWindow(QStringLiteral("Проверка версии программного обеспечения"), parent), context_(context),
       localBaseLog_(std::make_unique<ForwardingLogSink>()), chooser_(openExecutable)
 {
-    grid_ = new QTableWidget(this);
-    grid_->setObjectName(QStringLiteral("StringGrid1"));
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->verticalHeader()->setVisible(false);
+    grid_ = newRowGrid(this, "StringGrid1");
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid_, &QTableWidget::cellClicked, this, [this](int row, int) { selectRow(row); });
     log_ = new LogPane(this);

@@ -14,6 +14,7 @@
 #include "widgets/PictureButton.h"
 #include "widgets/WindowWorkGuard.h"
 #include "widgets/UiThread.h"
+#include "widgets/RowGrid.h"
 
 namespace zt {
 namespace {
@@ -26,12 +27,7 @@ TFBaseVersion::TFBaseVersion(AppContext& context, QWidget* parent)
     : ModuleWindow(QStringLiteral("Сверка версии баз."), parent), context_(context),
       module_(std::make_unique<BaseVersionCheck>(context))
 {
-    grid_ = new QTableWidget(this);
-    grid_->setObjectName(QStringLiteral("StringGrid1"));
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->verticalHeader()->setVisible(false);
+    grid_ = newRowGrid(this, "StringGrid1");
     resetGrid();
     connect(grid_, &QTableWidget::cellClicked, this, [this](int row, int) { selectRow(row); });
 

@@ -24,6 +24,7 @@
 #include "widgets/GridColumns.h"
 #include "widgets/LogPane.h"
 #include "widgets/PictureButton.h"
+#include "widgets/RowGrid.h"
 
 namespace zt {
 namespace {
@@ -86,12 +87,7 @@ QWidget* TFLocalBase::buildServersPage()
 {
     auto* page = new QWidget(pages_);
     auto* layout = new QVBoxLayout(page);
-    grid_ = new QTableWidget(page);
-    grid_->setObjectName(QStringLiteral("Servers"));
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->verticalHeader()->setVisible(false);
+    grid_ = newRowGrid(page, "Servers");
     grid_->setWordWrap(false);
     layout->addWidget(grid_, 1);
 
