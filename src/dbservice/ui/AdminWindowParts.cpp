@@ -1,5 +1,6 @@
 #include "dbservice/ui/AdminWindowParts.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -42,6 +43,25 @@ QLineEdit* AdminWindowParts::passwordField(const char* name, QWidget* parent)
     edit->setObjectName(QString::fromUtf8(name));
     edit->setEchoMode(QLineEdit::Password);
     return edit;
+}
+
+void AdminWindowParts::arrange(QWidget& window, std::initializer_list<QWidget*> leftColumn, int leftStretch,
+                               std::initializer_list<Beside> beside, QWidget* buttons, QWidget* gauge, QWidget* log)
+{
+    auto* left = new QVBoxLayout;
+    for (QWidget* box : leftColumn)
+        left->addWidget(box);
+    left->addStretch(1);
+    auto* top = new QHBoxLayout;
+    top->addLayout(left, leftStretch);
+    for (const Beside& box : beside)
+        top->addWidget(box.widget, box.stretch);
+
+    auto* layout = new QVBoxLayout(&window);
+    layout->addLayout(top);
+    layout->addWidget(buttons);
+    layout->addWidget(gauge);
+    layout->addWidget(log, 1);
 }
 
 QPlainTextEdit* AdminWindowParts::helpPanel(std::initializer_list<const char*> lines, QWidget* parent)

@@ -1,8 +1,8 @@
 #pragma once
-// The parts the two server-administration windows (backup, rights repair) share: the server
-// box filled from the profile files, the administrator's login fields, the read-only help
-// panel, the buttons, the start/Stop swap while a job runs, and saving a profile with the
-// window's success or failure line.
+// The parts the server-administration windows (backup, rights repair, installation) share:
+// their frame, the server box filled from the profile files, the administrator's login
+// fields, the read-only help panel, the buttons, the start/Stop swap while a job runs, and
+// saving a profile with the window's success or failure line.
 
 #include <QList>
 #include <QString>
@@ -33,6 +33,16 @@ public:
     static QComboBox* serverBox(QWidget* parent);
     static QLineEdit* loginField(const char* name, QWidget* parent);
     static QLineEdit* passwordField(const char* name, QWidget* parent);
+    // A box beside the left column, with its share of the width left over.
+    struct Beside {
+        QWidget* widget;
+        int stretch;
+    };
+    // The frame: the left column's boxes stacked at the top (the height left over stays below
+    // them), the other boxes beside the column, and under them the buttons, the gauge and the
+    // log, which takes the height that is left.
+    static void arrange(QWidget& window, std::initializer_list<QWidget*> leftColumn, int leftStretch,
+                        std::initializer_list<Beside> beside, QWidget* buttons, QWidget* gauge, QWidget* log);
     static QPlainTextEdit* helpPanel(std::initializer_list<const char*> lines, QWidget* parent);
 
     // The servers of the profile files into the box, each announced in MainLog with the prefix.

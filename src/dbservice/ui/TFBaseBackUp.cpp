@@ -95,20 +95,8 @@ TFBaseBackUp::TFBaseBackUp(AppContext& context, QWidget* parent)
     progress_ = new ProgressBarPort(this);
     progress_->setObjectName(QStringLiteral("Gauge"));
 
-    auto* top = new QHBoxLayout;
-    auto* left = new QVBoxLayout;
-    left->addWidget(buildServerBox());
-    left->addWidget(buildPathBox());
-    left->addStretch(1);
-    top->addLayout(left, 1);
-    top->addWidget(buildDatabaseBox());
-    top->addWidget(buildHelpPanel());
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(buildButtons());
-    layout->addWidget(progress_);
-    layout->addWidget(log_, 1);
+    Parts::arrange(*this, {buildServerBox(), buildPathBox()}, 1, {{buildDatabaseBox(), 0}, {buildHelpPanel(), 0}},
+                   buildButtons(), progress_, log_);
     resize(1010, 690);
 
     showProfile(BackupProfile::initial());

@@ -80,20 +80,8 @@ TFRescueLogins::TFRescueLogins(AppContext& context, QWidget* parent)
     progress_ = new ProgressBarPort(this);
     progress_->setObjectName(QStringLiteral("Gauge"));
 
-    auto* left = new QVBoxLayout;
-    left->addWidget(buildServerBox());
-    left->addWidget(buildLoginFields());
-    left->addWidget(buildOptions());
-    left->addStretch(1);
-    auto* top = new QHBoxLayout;
-    top->addLayout(left, 3);
-    top->addWidget(buildHelpPanel(), 2);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(buildButtons());
-    layout->addWidget(progress_);
-    layout->addWidget(log_, 1);
+    Parts::arrange(*this, {buildServerBox(), buildLoginFields(), buildOptions()}, 3, {{buildHelpPanel(), 2}},
+                   buildButtons(), progress_, log_);
     resize(980, 760);
 
     showLogins(LoginsProfile::initial());

@@ -73,22 +73,8 @@ TFRestoreBase::TFRestoreBase(AppContext& context, QWidget* parent)
     progress_ = new ProgressBarPort(this);
     progress_->setObjectName(QStringLiteral("Gauge"));
 
-    auto* top = new QHBoxLayout;
-    auto* left = new QVBoxLayout;
-    left->addWidget(buildServerBox());
-    left->addWidget(buildPathBox());
-    left->addStretch(1);
-    top->addLayout(left, 1);
-    top->addWidget(buildChooserBox());
-    auto* help = Parts::helpPanel(HelpLines, this);
-    help->setMinimumWidth(370);
-    top->addWidget(help);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(buildButtons());
-    layout->addWidget(progress_);
-    layout->addWidget(log_, 1);
+    Parts::arrange(*this, {buildServerBox(), buildPathBox()}, 1, {{buildChooserBox(), 0}, {buildHelpPanel(), 0}},
+                   buildButtons(), progress_, log_);
     resize(1100, 700);
 
     showPaths({"/", "", "", "", ServerLocation::ThisComputer});
@@ -96,6 +82,13 @@ TFRestoreBase::TFRestoreBase(AppContext& context, QWidget* parent)
 }
 
 TFRestoreBase::~TFRestoreBase() = default;
+
+QWidget* TFRestoreBase::buildHelpPanel()
+{
+    auto* help = Parts::helpPanel(HelpLines, this);
+    help->setMinimumWidth(370);
+    return help;
+}
 
 QWidget* TFRestoreBase::buildServerBox()
 {

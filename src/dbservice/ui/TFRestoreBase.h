@@ -76,6 +76,7 @@ private:
     QWidget* buildServerBox();
     QWidget* buildPathBox();
     QWidget* buildChooserBox();
+    QWidget* buildHelpPanel();
     QWidget* buildButtons();
     RestoreRequest request() const;
     void handOverToRightsRepair(int answer, const ServerLogin& login);
