@@ -1,5 +1,6 @@
 #include "support/FaultProxy.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -18,6 +19,8 @@ namespace {
 // Bytes held per direction before the proxy stops reading from the sender.
 constexpr std::size_t kHeldLimit = 256 * 1024;
 
+using SteadyClock = std::chrono::steady_clock;
+
 enum class Budget { None, Stall, Cut, Reset };
 enum class Drop { Idle, Armed, AwaitReply, Swallowing };
 
@@ -33,6 +36,8 @@ struct Link {
     bool serverShut = false;  // FIN passed on to the server
     bool clientShut = false;
     bool closed = false;
+    bool replyAwaited = false;       // the client sent something the server has not answered yet
+    SteadyClock::time_point holdUntil;  // bytes toward the client wait until then
 };
 
 void setNonBlocking(int fd)
@@ -76,6 +81,7 @@ struct FaultProxy::State {
     AfterDrop dropThen = AfterDrop::Cut;
     int dropLink = -1;
     int repliesToPass = 0;  // before the one dropped
+    std::chrono::milliseconds replyDelay{0};
 
     int closeRequested = 0;
     int closeDone = 0;
@@ -156,6 +162,7 @@ void readClient(State& state, Link& link)
     } else if (state.drop == Drop::Swallowing && state.dropLink == link.id) {
         state.drop = Drop::Idle;
     }
+    link.replyAwaited = true;
     link.toServer.append(buffer, static_cast<std::size_t>(got));
 }
 
@@ -187,6 +194,9 @@ void readServer(State& state, Link& link)
     }
     if (state.drop == Drop::Swallowing && state.dropLink == link.id)
         return;
+    if (link.replyAwaited && state.replyDelay.count() > 0)
+        link.holdUntil = SteadyClock::now() + state.replyDelay;
+    link.replyAwaited = false;
     link.toClient.append(buffer, static_cast<std::size_t>(got));
 }
 
@@ -250,9 +260,20 @@ short clientEvents(const State& state, const Link& link)
     short events = 0;
     if (!link.clientEnded && !state.stallToServer && link.toServer.size() < kHeldLimit)
         events |= POLLIN;
-    if (!link.toClient.empty() && !state.stallToClient)
+    if (!link.toClient.empty() && !state.stallToClient && SteadyClock::now() >= link.holdUntil)
         events |= POLLOUT;
     return events;
+}
+
+// How long poll may sleep: until the first held reply is due, at most 200 ms.
+int pollTimeout(const State& state)
+{
+    auto timeout = std::chrono::milliseconds(200);
+    const auto now = SteadyClock::now();
+    for (const auto& link : state.links)
+        if (!link.toClient.empty() && link.holdUntil > now)
+            timeout = std::min(timeout, std::chrono::ceil<std::chrono::milliseconds>(link.holdUntil - now));
+    return static_cast<int>(timeout.count());
 }
 
 short serverEvents(const State& state, const Link& link)
@@ -280,7 +301,7 @@ void serveLink(State& state, Link& link, short clientReady, short serverReady)
         readServer(state, link);
     if (!link.closed && (serverReady & POLLOUT) && !state.stallToServer)
         writeServer(state, link);
-    if (!link.closed && (clientReady & POLLOUT) && !state.stallToClient)
+    if (!link.closed && (clientReady & POLLOUT) && !state.stallToClient && SteadyClock::now() >= link.holdUntil)
         writeClient(state, link);
     passEnds(link);
 }
@@ -312,8 +333,9 @@ void runLoop(State& state, int listener, int wakeRead)
             fds.push_back({link.client, clientEvents(state, link), 0});
             fds.push_back({link.server, serverEvents(state, link), 0});
         }
+        const int timeout = pollTimeout(state);
         lock.unlock();
-        ::poll(fds.data(), fds.size(), 200);
+        ::poll(fds.data(), fds.size(), timeout);
         lock.lock();
 
         if (fds[1].revents & POLLIN) {
@@ -429,6 +451,15 @@ void FaultProxy::dropReplyAfter(int repliesPassed, AfterDrop then)
         state_->drop = Drop::Armed;
         state_->dropThen = then;
         state_->repliesToPass = repliesPassed;
+    }
+    wake();
+}
+
+void FaultProxy::delayReplies(std::chrono::milliseconds delay)
+{
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->replyDelay = delay;
     }
     wake();
 }

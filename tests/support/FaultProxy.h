@@ -31,6 +31,9 @@
 //                       (for "the download broke off after n bytes").
 //   cut()               close both sides of every open connection now (FIN).
 //   reset()             the same with RST (SO_LINGER 0): the peers see "connection reset".
+//   delayReplies(d)     hold every reply for d before forwarding it, on every connection, as a
+//                       slow link would (a reply is the server bytes after the client sent
+//                       something); zero turns it off. Independent of the faults above.
 // pass(), stall() and stallAfter() apply to connections accepted later too; cut() and
 // reset() act on the connections open at the call and return once they are closed.
 //
@@ -77,6 +80,7 @@ public:
     void cutAfter(std::size_t bytesToClient, Close how = Close::Cut);
     void cut();
     void reset();
+    void delayReplies(std::chrono::milliseconds delay);
 
     int connectionsAccepted() const;
     std::size_t bytesToServer() const;

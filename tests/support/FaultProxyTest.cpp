@@ -297,6 +297,24 @@ TEST_F(FaultProxyTest, DropAffectsOnlyTheConnectionThatSentNext)
     roundTrip(other, "still here");
 }
 
+// A slow link: each reply is held for the delay on every connection, then delivered whole;
+// the request itself reaches the server at once.
+TEST_F(FaultProxyTest, DelayedRepliesArriveWholeAfterTheDelay)
+{
+    roundTrip(client_, "up");
+    proxy_.delayReplies(1s);
+    const int second = connectClient();
+    for (int fd : {client_, second}) {
+        const std::size_t before = server_.received();
+        sendAll(fd, "slow");
+        EXPECT_EQ(receive(fd, 4, kQuiet).bytes, "") << "the reply passed before its delay";
+        EXPECT_EQ(receive(fd, 4, kArrives).bytes, "slow");
+        EXPECT_EQ(server_.received(), before + 4);
+    }
+    proxy_.delayReplies(0ms);
+    roundTrip(client_, "fast again");
+}
+
 TEST(FaultProxyCloseTest, CutAndResetCloseBothSides)
 {
     struct Case {
