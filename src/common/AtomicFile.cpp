@@ -21,6 +21,16 @@ namespace {
 
 void AtomicFile::write(const std::filesystem::path& path, std::string_view bytes, mode_t mode)
 {
+    writeFile(path, bytes, mode, true);
+}
+
+void AtomicFile::writeReplaceable(const std::filesystem::path& path, std::string_view bytes, mode_t mode)
+{
+    writeFile(path, bytes, mode, false);
+}
+
+void AtomicFile::writeFile(const std::filesystem::path& path, std::string_view bytes, mode_t mode, bool durable)
+{
     std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
     TemporaryName::removeStaleOnce(folder);
     std::string pattern = TemporaryName::pattern(folder);
@@ -48,7 +58,7 @@ void AtomicFile::write(const std::filesystem::path& path, std::string_view bytes
     }
     if (fchmod(fd, mode) != 0)
         cleanup("Cannot set the mode of");
-    if (fsync(fd) != 0)
+    if (durable && fsync(fd) != 0)
         cleanup("Cannot flush");
     if (close(fd) != 0) {
         int saved = errno;

@@ -15,6 +15,12 @@ public:
     // Replaces (or creates) path with bytes; mode is applied to the new file.
     // Throws std::system_error naming the file on failure; the old file is then untouched.
     static void write(const std::filesystem::path& path, std::string_view bytes, mode_t mode = 0644);
+    // The same without waiting for the disk: for files the program can make again (report
+    // pages). A crash may lose the newest version, never leave half of it under the name.
+    static void writeReplaceable(const std::filesystem::path& path, std::string_view bytes, mode_t mode = 0644);
+
+private:
+    static void writeFile(const std::filesystem::path& path, std::string_view bytes, mode_t mode, bool durable);
 };
 
 }  // namespace zt

@@ -55,6 +55,21 @@ TEST(TemporaryName, LongestNamesCanBeWrittenAndCopied)
     }
 }
 
+// Both kinds of write replace the file whole, apply the mode and leave nothing beside it.
+TEST(AtomicFile, DurableAndReplaceableWritesReplaceWholeFiles)
+{
+    using Write = void (*)(const std::filesystem::path&, std::string_view, mode_t);
+    for (const Write write : {Write(&AtomicFile::write), Write(&AtomicFile::writeReplaceable)}) {
+        test::TempFolder folder;
+        write(folder / "page.htm", std::string(100000, 'o'), 0644);
+        write(folder / "page.htm", "new", 0600);
+        EXPECT_EQ(folder.read("page.htm"), "new");
+        EXPECT_EQ(std::filesystem::status(folder / "page.htm").permissions(), std::filesystem::perms(0600));
+        EXPECT_EQ(entries(folder.path()), std::set<std::string>{"page.htm"});
+        EXPECT_THROW(write(folder / "missing" / "page.htm", "x", 0644), std::system_error);
+    }
+}
+
 // A process id that surely no longer runs: a child that has exited and been reaped.
 long deadProcessId()
 {
