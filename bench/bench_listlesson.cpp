@@ -6,11 +6,17 @@
 // straight through unixODBC: the floor the protocol sets for that many statements.
 //
 // A third measurement sends the report's own 151 statement texts through the adapter
-// without the report around them, to tell the statements' share from the report's work
-// (matching the marks, composing and writing the pages with their fsync).
+// one after another without the report around them, to tell the statements' share from
+// the report's local work (matching the marks, composing and writing the pages).
 //
-// Usage: bench_listlesson [rounds, default 9] [reports per round, default 3]
-// Prints each round and the medians; "report/floor" is the ratio of wall times.
+// Two links: loopback straight to the stand-in, and a slow link through the fault proxy
+// holding every reply for 20 ms, as a branch far from its server sees it. There the group's
+// contracts gathered a few at a time beat the sequential floor.
+//
+// Usage: bench_listlesson [rounds, default 7] [reports per round, default 3]
+//                         [slow-link rounds, default 3] [delay ms, default 20]
+// Prints each round and the medians; "report/floor" is the ratio of wall times. The last
+// line is the slow link's report/floor median: "ratio: <value>".
 
 #include <algorithm>
 #include <chrono>
@@ -40,6 +46,7 @@
 #include "platform/SoundPlayer.h"
 #include "platform/odbc/AdoConnectionString.h"
 #include "platform/odbc/OdbcSqlClient.h"
+#include "support/FaultProxy.h"
 #include "tdsstandin/StandinProcess.h"
 
 namespace {
@@ -154,82 +161,119 @@ double secondsOf(const std::function<void()>& work)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+struct Medians {
+    double report = 0, statements = 0, floor = 0, ratio = 0;
+};
+
+// The report, its statements alone and the floor, alternating, over the stand-in at `port`.
+Medians measure(const char* link, const zt::test::StandinProcess& standin, std::uint16_t port, std::size_t parallel,
+                int rounds, int repeats)
+{
+    zt::bench::TemporaryFolder folder("zt-bench-listlesson-pages");
+    zt::OdbcSqlClient adapter;
+    zt::Settings settings;
+    settings.showSqlQuery = false;
+    zt::ConnectionProfile profile;
+    profile.setAllDatabases("Data Source=127.0.0.1," + std::to_string(port) + ";User ID=bench;Password=bench;");
+    zt::Session session;
+    session.programVersion = "bench";
+    QuietPorts ports;
+    zt::NullLogSink mainLog;
+    zt::SystemClock clock;
+    zt::AppContext context{folder.path(), settings, profile, session, adapter, adapter, ports,
+                           mainLog,       clock,    ports,   ports,   ports};
+    FailureCount log;
+    zt::NullLogSink localBaseLog;
+    zt::NullProgress progress;
+    zt::ListLesson report(context, log, progress, localBaseLog);
+    report.setParallelContracts(parallel);
+    const zt::ListLessonOptions options = reportOptions();
+
+    const std::string ado = "Provider=SQLOLEDB.1;User ID=u;Password=p;Initial Catalog=dbProgress;Data Source=127.0.0.1," +
+                            std::to_string(port);
+    zt::bench::RawOdbcQuery raw(zt::AdoConnectionString(ado).toOdbc());
+    const int statements = 1 + Students * 5;
+    auto runReport = [&] {
+        const auto group = report.groupStudents(Group);
+        if (group.size() != Students)
+            throw std::runtime_error("the group has " + std::to_string(group.size()) + " students");
+        report.build(options, zt::ListLesson::groupTargets(group), true);
+    };
+    auto runFloor = [&] {
+        for (int i = 0; i < statements; ++i)
+            if (raw.rows(FloorStatement).size() != 1)
+                throw std::runtime_error("the floor statement returned no row");
+    };
+    const std::size_t batchesBefore = standin.batchTexts().size();
+    runReport();  // warm-up: connections, caches
+    std::vector<std::string> sent = standin.batchTexts();
+    sent.erase(sent.begin(), sent.begin() + static_cast<std::ptrdiff_t>(batchesBefore));
+    runFloor();
+    const std::string branch = zt::ConnectionStrings::branch(profile, "ContingentF");
+    auto runStatements = [&] {
+        for (const auto& statement : sent)
+            adapter.open(branch, statement);
+    };
+    runStatements();
+    auto repeated = [repeats](const std::function<void()>& work) {
+        return [repeats, &work] {
+            for (int i = 0; i < repeats; ++i)
+                work();
+        };
+    };
+
+    std::printf("\n%s, %zu contract(s) at once: debt report for %d students (%zu statements), %d rounds of %d "
+                "reports\n",
+                link, parallel, Students, sent.size(), rounds, repeats);
+    std::printf("%5s %10s %12s %10s %14s %18s\n", "round", "report s", "statements s", "floor s", "report/floor",
+                "statements/floor");
+    std::vector<double> reports, alone, floors, ratios, statementRatios;
+    for (int round = 1; round <= rounds; ++round) {
+        reports.push_back(secondsOf(repeated(runReport)));
+        alone.push_back(secondsOf(repeated(runStatements)));
+        floors.push_back(secondsOf(repeated(runFloor)));
+        ratios.push_back(reports.back() / floors.back());
+        statementRatios.push_back(alone.back() / floors.back());
+        std::printf("%5d %10.3f %12.3f %10.3f %14.3f %18.3f\n", round, reports.back(), alone.back(), floors.back(),
+                    ratios.back(), statementRatios.back());
+    }
+    std::printf("%5s %10.3f %12.3f %10.3f %14.3f %18.3f\n", "median", median(reports), median(alone), median(floors),
+                median(ratios), median(statementRatios));
+    if (log.failures > 0)
+        throw std::runtime_error(std::to_string(log.failures) + " reports failed");
+    return {median(reports) / repeats, median(alone) / repeats, median(floors) / repeats, median(ratios)};
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    const int rounds = argc > 1 ? std::stoi(argv[1]) : 9;
+    const int rounds = argc > 1 ? std::stoi(argv[1]) : 7;
     const int repeats = argc > 2 ? std::stoi(argv[2]) : 3;
+    const int slowRounds = argc > 3 ? std::stoi(argv[3]) : 3;
+    const int delayMs = argc > 4 ? std::stoi(argv[4]) : 20;
     try {
         zt::bench::TemporaryFolder folder("zt-bench-listlesson");
         zt::test::StandinProcess standin({writeScript(folder.path())});
-        zt::OdbcSqlClient adapter;
-        zt::Settings settings;
-        settings.showSqlQuery = false;
-        zt::ConnectionProfile profile;
-        profile.setAllDatabases("Data Source=127.0.0.1," + std::to_string(standin.port()) + ";User ID=bench;Password=bench;");
-        zt::Session session;
-        session.programVersion = "bench";
-        QuietPorts ports;
-        zt::NullLogSink mainLog;
-        zt::SystemClock clock;
-        zt::AppContext context{folder.path(), settings, profile, session, adapter, adapter, ports,
-                               mainLog,       clock,    ports,   ports,   ports};
-        FailureCount log;
-        zt::NullLogSink localBaseLog;
-        zt::NullProgress progress;
-        zt::ListLesson report(context, log, progress, localBaseLog);
-        const zt::ListLessonOptions options = reportOptions();
+        std::printf("bench_listlesson: tds-standin on 127.0.0.1:%u, %zu contracts gathered at once\n", standin.port(),
+                    zt::ListLesson::DefaultParallelContracts);
 
-        zt::bench::RawOdbcQuery raw(zt::AdoConnectionString(standin.adoConnectionString("dbProgress")).toOdbc());
-        const int statements = 1 + Students * 5;
-        auto runReport = [&] {
-            const auto group = report.groupStudents(Group);
-            if (group.size() != Students)
-                throw std::runtime_error("the group has " + std::to_string(group.size()) + " students");
-            report.build(options, zt::ListLesson::groupTargets(group), true);
-        };
-        auto runFloor = [&] {
-            for (int i = 0; i < statements; ++i)
-                if (raw.rows(FloorStatement).size() != 1)
-                    throw std::runtime_error("the floor statement returned no row");
-        };
-        runReport();  // warm-up: connections, caches
-        const std::vector<std::string> sent = standin.batchTexts();
-        runFloor();
-        const std::string branch = zt::ConnectionStrings::branch(profile, "ContingentF");
-        auto runStatements = [&] {
-            for (const auto& statement : sent)
-                adapter.open(branch, statement);
-        };
-        runStatements();
-        auto repeated = [repeats](const std::function<void()>& work) {
-            return [repeats, &work] {
-                for (int i = 0; i < repeats; ++i)
-                    work();
-            };
-        };
-        const std::size_t batchesPerReport = sent.size();
+        const Medians loopback = measure("loopback", standin, standin.port(), 1, rounds, repeats);
+        const double localPerPage = (loopback.report - loopback.statements) / Students;
+        std::printf("loopback: local work per page %.2f ms (report %.1f ms - its statements one by one %.1f ms, "
+                    "over %d pages)\n",
+                    localPerPage * 1000, loopback.report * 1000, loopback.statements * 1000, Students);
+        measure("loopback", standin, standin.port(), zt::ListLesson::DefaultParallelContracts, rounds, repeats);
 
-        std::printf("bench_listlesson: debt report for %d students (%zu statements) against tds-standin on "
-                    "127.0.0.1:%u, %d rounds of %d reports\n",
-                    Students, batchesPerReport, standin.port(), rounds, repeats);
-        std::printf("%5s %10s %12s %10s %14s %18s\n", "round", "report s", "statements s", "floor s", "report/floor",
-                    "statements/floor");
-        std::vector<double> reports, alone, floors, ratios, statementRatios;
-        for (int round = 1; round <= rounds; ++round) {
-            reports.push_back(secondsOf(repeated(runReport)));
-            alone.push_back(secondsOf(repeated(runStatements)));
-            floors.push_back(secondsOf(repeated(runFloor)));
-            ratios.push_back(reports.back() / floors.back());
-            statementRatios.push_back(alone.back() / floors.back());
-            std::printf("%5d %10.3f %12.3f %10.3f %14.3f %18.3f\n", round, reports.back(), alone.back(), floors.back(),
-                        ratios.back(), statementRatios.back());
-        }
-        std::printf("%5s %10.3f %12.3f %10.3f %14.3f %18.3f\n", "median", median(reports), median(alone), median(floors),
-                    median(ratios), median(statementRatios));
-        if (log.failures > 0)
-            throw std::runtime_error(std::to_string(log.failures) + " reports failed");
+        zt::test::FaultProxy proxy(standin.port());
+        proxy.delayReplies(std::chrono::milliseconds(delayMs));
+        char label[64];
+        std::snprintf(label, sizeof label, "slow link (%d ms per reply)", delayMs);
+        const Medians slow =
+            measure(label, standin, proxy.port(), zt::ListLesson::DefaultParallelContracts, slowRounds, 1);
+        std::printf("slow link: report %.3f s against %d sequential round trips %.3f s\n", slow.report,
+                    1 + Students * 5, slow.floor);
+        std::printf("ratio: %.3f\n", slow.ratio);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench_listlesson: %s\n", error.what());
         return 1;

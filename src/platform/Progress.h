@@ -22,4 +22,17 @@ public:
     bool stopRequested() const override { return false; }
 };
 
+// Progress of one of several jobs that run at once: their positions would fight over one
+// bar, so only the Stop of the shared progress is passed through.
+class StopOnlyProgress : public Progress {
+public:
+    explicit StopOnlyProgress(const Progress& shared) : shared_(shared) {}
+    void setMaximum(std::int64_t) override {}
+    void setPosition(std::int64_t) override {}
+    bool stopRequested() const override { return shared_.stopRequested(); }
+
+private:
+    const Progress& shared_;
+};
+
 }  // namespace zt

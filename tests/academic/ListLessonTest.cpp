@@ -10,6 +10,8 @@
 #include <atomic>
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "academic/AcademicFixture.h"
 #include "academic/core/AcademicStatements.h"
 #include "academic/core/LessonMarks.h"
@@ -247,6 +249,8 @@ TEST_F(ListLessonTest, AGroupBuildGoesOverItsContractsAndStopsBetweenThem)
             progress.pressed = true;
     });
 
+    // One contract at a time: nothing of the third is even asked for after the Stop.
+    core.setParallelContracts(1);
     core.build(chosen, targets, true);
 
     EXPECT_TRUE(log.contains("Формируем ведомость на Иванов Иван Иванович"));
@@ -260,6 +264,101 @@ TEST_F(ListLessonTest, AGroupBuildGoesOverItsContractsAndStopsBetweenThem)
     EXPECT_TRUE(std::filesystem::exists(pages / (targets[0].fileName + ".htm")));
     EXPECT_TRUE(std::filesystem::exists(pages / (targets[1].fileName + ".htm")));
     EXPECT_THAT(sound.played(), ElementsAre(soundFile(7), soundFile(6), soundFile(6), soundFile(3)));
+}
+
+// A group gathered a few contracts at a time gives what one contract after another gives:
+// the same statements, the log lines and hand-overs in the group's order, the same pages,
+// also when the earlier contracts answer last and one of them fails.
+TEST_F(ListLessonTest, AGroupGatheredInParallelReadsAsOneAfterAnother)
+{
+    std::vector<StudentContract> group;
+    for (int i = 0; i < 7; ++i)
+        group.push_back({std::to_string(3100 + i), "Студентов", "Студент", std::to_string(i), "305-14-" + std::to_string(i)});
+    const std::vector<ReportTarget> targets = ListLesson::groupTargets(group);
+    ListLessonOptions chosen = options();
+    chosen.handOver = ProductHandOverChoice::All;
+    // The first two contracts answer late, after the later ones.
+    for (const auto& [id, delay] : {std::pair{"3100", 150}, std::pair{"3101", 80}}) {
+        const nlohmann::json late{
+            {"sql", AcademicStatements::individualPlan(id)},
+            {"delay_ms", delay},
+            {"results", {{{"columns", {{{"name", "Name"}, {"type", "nvarchar"}}, {{"name", "CurDiscipID"}, {"type", "int"}}}},
+                          {"rows", nlohmann::json::array({nlohmann::json::array({"Экономика", 11})})}}}}};
+        sql.addJson(nlohmann::json{{"rules", {late}}}.dump());
+    }
+    sql.fail(ListLessonStatements::extract("3103", chosen.filter), "Timeout expired");
+    for (const auto& student : group)
+        scriptStudent(student.contractId, chosen);
+    const auto pages = folder.path() / ReportPage::folder(chosen.kind);
+
+    struct Run {
+        std::vector<std::string> log, statements;
+        std::vector<std::vector<std::string>> handedOver;
+        std::vector<std::string> pages;
+    };
+    auto run = [&](std::size_t parallel) {
+        log.clear();
+        handedOver.clear();
+        std::filesystem::remove_all(pages);
+        const std::size_t before = sql.statements().size();
+        core.setParallelContracts(parallel);
+        core.build(chosen, targets, true);
+        Run result{log.lines(), {}, handedOver, {}};
+        const auto all = sql.statements();
+        result.statements.assign(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+        std::sort(result.statements.begin(), result.statements.end());
+        for (const auto& target : targets) {
+            std::ifstream page(pages / (target.fileName + ".htm"), std::ios::binary);
+            result.pages.emplace_back(std::istreambuf_iterator<char>(page), std::istreambuf_iterator<char>());
+        }
+        return result;
+    };
+    const Run oneByOne = run(1);
+    const Run parallel = run(4);
+
+    EXPECT_EQ(parallel.log, oneByOne.log);
+    EXPECT_EQ(parallel.statements, oneByOne.statements);
+    EXPECT_EQ(parallel.handedOver, oneByOne.handedOver);
+    EXPECT_EQ(parallel.pages, oneByOne.pages);
+    ASSERT_EQ(parallel.pages.size(), 7u);
+    EXPECT_TRUE(parallel.pages[3].empty()) << "the failed contract has no page";
+    EXPECT_FALSE(parallel.pages[0].empty());
+    EXPECT_EQ(std::count(parallel.log.begin(), parallel.log.end(), ListLesson::FailedLine), 1);
+    const auto announced = std::find(parallel.log.begin(), parallel.log.end(),
+                                     "Формируем ведомость на " + group[0].fullName());
+    EXPECT_EQ(announced, parallel.log.begin() + 0) << "the first contract comes first although it answered last";
+}
+
+// Stop while contracts are gathered at once: what follows the Stop is neither logged,
+// written nor handed over, and no more contracts are started.
+TEST_F(ListLessonTest, StopInAParallelGroupEndsItAfterTheReportShown)
+{
+    std::vector<StudentContract> group;
+    for (int i = 0; i < 12; ++i)
+        group.push_back({std::to_string(3200 + i), "Студентов", "Студент", std::to_string(i), "305-14-" + std::to_string(i)});
+    const std::vector<ReportTarget> targets = ListLesson::groupTargets(group);
+    ListLessonOptions chosen = options();
+    chosen.kind = ReportKind::Extract;
+    for (const auto& student : group)
+        scriptStudent(student.contractId, chosen);
+    int reports = 0;
+    core.setProductHandOver([&](const std::vector<std::string>&) {
+        if (++reports == 2)
+            progress.pressed = true;
+    });
+
+    core.setParallelContracts(4);
+    core.build(chosen, targets, true);
+
+    EXPECT_EQ(reports, 2);
+    EXPECT_TRUE(log.contains("Формирование отчетов остановлено."));
+    EXPECT_FALSE(log.contains("Формируем ведомость на " + group[2].fullName()));
+    const auto pages = folder.path() / "Отчеты по академической успеваемости";
+    EXPECT_TRUE(std::filesystem::exists(pages / (targets[1].fileName + ".htm")));
+    EXPECT_FALSE(std::filesystem::exists(pages / (targets[2].fileName + ".htm")));
+    const auto statements = sql.statements();
+    EXPECT_THAT(statements, ::testing::Not(::testing::Contains(AcademicStatements::individualPlan("3211"))))
+        << "contracts far beyond the Stop were started";
 }
 
 TEST_F(ListLessonTest, TheGroupListIsLoggedAndAFailedOneLeavesNothingBehind)

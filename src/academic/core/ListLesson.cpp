@@ -5,7 +5,7 @@
 #include <map>
 
 #include "academic/core/AcademicStatements.h"
-#include "academic/core/LessonMarks.h"
+#include "academic/core/ContractLessons.h"
 #include "common/AtomicFile.h"
 #include "common/PathText.h"
 #include "common/SqlEcho.h"
@@ -16,6 +16,8 @@
 #include "config/core/SoundGate.h"
 #include "platform/Dialogs.h"
 #include "platform/Launcher.h"
+#include "common/OrderedWorkers.h"
+#include "platform/BufferedLogSink.h"
 #include "platform/LogSink.h"
 #include "platform/Progress.h"
 
@@ -35,16 +37,6 @@ const char* const GroupsError =
     "же протестируйте подключение и повторите попытку. Проверьте так же работоспособность сервера с базой данных.";
 const char* const BasesError = "Не удалось получить список баз dbProgress. Попробуйте ввести их повторно и сохранить список.";
 
-// The marks database names worth a statement: blank lines are left out.
-std::vector<std::string> namedBases(const std::vector<std::string>& lines)
-{
-    std::vector<std::string> names;
-    for (const auto& line : lines)
-        if (!trimmedText(line).empty())
-            names.push_back(trimmedText(line));
-    return names;
-}
-
 void addLines(LogSink& log, const std::string& statement)
 {
     std::size_t start = 0;
@@ -55,27 +47,6 @@ void addLines(LogSink& log, const std::string& statement)
             return;
         start = end + 2;
     }
-}
-
-LessonRow lessonOf(const SqlRow& record, bool quickLaunch)
-{
-    auto field = [&](std::size_t column) { return record.at(column).text(); };
-    LessonRow row;
-    row.versionCode = field(0);
-    row.season = field(1);
-    row.disciplineCode = field(2);
-    row.discipline = field(3);
-    row.module = field(4);
-    row.lessonNumber = field(5);
-    row.kindName = field(6);
-    row.productCode = field(7);
-    row.productId = field(8);
-    row.kindId = field(9);
-    row.disciplineId = field(10);
-    row.lessonId = field(11);
-    if (quickLaunch)
-        row.personalLessonId = field(12);
-    return row;
 }
 
 }  // namespace
@@ -189,7 +160,7 @@ std::vector<StudentContract> ListLesson::groupStudents(const std::string& group)
 
 void ListLesson::saveMarkBases(const std::vector<std::string>& databases)
 {
-    const std::vector<std::string> statements = ListLessonStatements::baseListSave(namedBases(databases));
+    const std::vector<std::string> statements = ListLessonStatements::baseListSave(ContractLessons::namedBases(databases));
     for (const auto& statement : statements)
         addLines(localBaseLog_, statement);
     context_.localSql.executeInTransaction(LocalBaseConnection::connectionString(context_.programFolder), statements);
@@ -221,89 +192,105 @@ std::vector<ReportTarget> ListLesson::groupTargets(const std::vector<StudentCont
     return targets;
 }
 
+// One contract's gathered lessons, or why gathering stopped (the rows found until then
+// stay, as the hand-over takes them), with the lines written meanwhile when it ran beside
+// other contracts.
+struct ListLesson::ContractOutcome {
+    GatheredLessons lessons;
+    std::optional<std::string> error;
+    BufferedLogSink log;
+};
+
 void ListLesson::build(const ListLessonOptions& options, const std::vector<ReportTarget>& targets, bool group)
 {
     SoundGate sounds(context_.programFolder, context_.settings, context_.sound);
     sounds.playSound(SoundEventId::OperationStart);
-    for (const ReportTarget& target : targets) {
-        if (progress_.stopRequested()) {
-            log_.addLine("Формирование отчетов остановлено.");
-            break;
+    if (group && parallelContracts_ > 1 && targets.size() > 1) {
+        buildInParallel(options, targets);
+    } else {
+        for (const ReportTarget& target : targets) {
+            if (progress_.stopRequested()) {
+                log_.addLine("Формирование отчетов остановлено.");
+                break;
+            }
+            if (group)
+                announce(target);
+            report(options, target);
         }
-        if (group) {
-            if (onGroupStudent_)
-                onGroupStudent_(target);
-            log_.addLine("Формируем ведомость на " + target.contract.fullName());
-        }
-        report(options, target);
     }
     sounds.playSound(SoundEventId::OperationDone);
 }
 
+// The contracts are gathered a few at a time, each on its own connection, since each mostly
+// waits for the server; their lines, pages and hand-overs follow in the group's order, as
+// one contract after another would give them.
+void ListLesson::buildInParallel(const ListLessonOptions& options, const std::vector<ReportTarget>& targets)
+{
+    bool stoppedBetween = false;
+    OrderedWorkers<ContractOutcome>::run(
+        targets.size(), parallelContracts_,
+        [&](std::size_t item) {
+            ContractOutcome outcome;
+            StopOnlyProgress progress(progress_);
+            gather(outcome, options, targets[item], outcome.log, progress);
+            return outcome;
+        },
+        [&](std::size_t item, ContractOutcome& outcome) {
+            announce(targets[item]);
+            outcome.log.passTo(log_);
+            finish(options, targets[item], outcome);
+            return true;
+        },
+        [&] { return stoppedBetween = stoppedBetween || progress_.stopRequested(); });
+    if (stoppedBetween)
+        log_.addLine("Формирование отчетов остановлено.");
+}
+
+void ListLesson::announce(const ReportTarget& target)
+{
+    if (onGroupStudent_)
+        onGroupStudent_(target);
+    log_.addLine("Формируем ведомость на " + target.contract.fullName());
+}
+
 bool ListLesson::report(const ListLessonOptions& options, const ReportTarget& target)
 {
-    // Emptied first, so a failure before the extract never hands over another contract's products.
-    rows_.clear();
-    bool written = false;
+    ContractOutcome outcome;
+    gather(outcome, options, target, log_, progress_);
+    return finish(options, target, outcome);
+}
+
+void ListLesson::gather(ContractOutcome& outcome, const ListLessonOptions& options, const ReportTarget& target,
+                        LogSink& log, Progress& progress)
+{
+    ContractLessons lessons(context_, options, log, progress);
     try {
-        const std::string& id = target.contract.contractId;
-        const bool hasPlan = individualPlan(id);
-        extract(options, id);
-        findMarks(options, id);
-        writePage(options, target, hasPlan);
-        written = true;
+        outcome.lessons = lessons.gather(target.contract.contractId);
     } catch (const std::exception& error) {
+        outcome.lessons.rows = lessons.partial();
+        outcome.error = error.what();
+    }
+}
+
+bool ListLesson::finish(const ListLessonOptions& options, const ReportTarget& target, ContractOutcome& outcome)
+{
+    rows_ = std::move(outcome.lessons.rows);
+    bool written = false;
+    if (!outcome.error) {
+        try {
+            writePage(options, target, outcome.lessons.hasIndividualPlan);
+            written = true;
+        } catch (const std::exception& error) {
+            outcome.error = error.what();
+        }
+    }
+    if (outcome.error) {
         log_.addLine(FailedLine);
-        log_.addLine(std::string("   ") + error.what());
+        log_.addLine("   " + *outcome.error);
         context_.events.sendlog("Не смог сформировать академический отчет для " + target.contract.fullName());
     }
     handOverProducts(options.handOver);
     return written;
-}
-
-bool ListLesson::individualPlan(const std::string& contractId)
-{
-    return !open("dbIplanningF", AcademicStatements::individualPlan(contractId), false).empty();
-}
-
-void ListLesson::extract(const ListLessonOptions& options, const std::string& contractId)
-{
-    log_.addLine("Этап 1: Вытаскиваем выписку для выбранного семестра.");
-    const SqlResult result = open("ContingentF", ListLessonStatements::extract(contractId, options.filter), true);
-    const std::size_t needed = options.filter.quickLaunch ? 13 : 12;
-    if (result.columns.size() < needed)
-        throw SqlError("The extract has " + std::to_string(result.columns.size()) + " columns, " +
-                       std::to_string(needed) + " expected");
-    progress_.setMaximum(static_cast<std::int64_t>(result.rows.size()));
-    progress_.setPosition(0);
-    rows_.reserve(result.rows.size());
-    for (const SqlRow& record : result.rows) {
-        rows_.push_back(lessonOf(record, options.filter.quickLaunch));
-        progress_.setPosition(static_cast<std::int64_t>(rows_.size()));
-    }
-}
-
-void ListLesson::findMarks(const ListLessonOptions& options, const std::string& contractId)
-{
-    log_.addLine("   ");
-    log_.addLine("Этап 2: Фильтрация по существующим положительным оценкам в базе.");
-    log_.addLine("   Фильтрация по перезачетам из базы dbProgress");
-    LessonMarks::apply(rows_, open("dbProgress", ListLessonStatements::reCredits(contractId), true), true, progress_);
-    for (const std::string& base : namedBases(options.markBases)) {
-        log_.addLine("   Фильтрация по обычным занятиям из базы " + base);
-        int found = LessonMarks::apply(
-            rows_, open("dbProgress", ListLessonStatements::moduleMarks(base, contractId), true), true, progress_);
-        log_.addLine("   Фильтрация по контрольным занятиям.");
-        found += LessonMarks::apply(
-            rows_, open("dbProgress", ListLessonStatements::controlMarks(base, contractId), true), true, progress_);
-        log_.addLine("   Всего отфильтровано " + std::to_string(found) + " оценок из этой базы.");
-    }
-    if (!options.withTestingSystem)
-        return;
-    log_.addLine("   Фильтрация по положительным оценкам из dbRORUDResult");
-    const int found = LessonMarks::apply(
-        rows_, open("dbProgress", ListLessonStatements::testingResults(contractId), true), false, progress_);
-    log_.addLine("   Всего отфильтровано " + std::to_string(found) + " оценок из этой базы.");
 }
 
 void ListLesson::writePage(const ListLessonOptions& options, const ReportTarget& target, bool hasPlan)
@@ -327,7 +314,7 @@ void ListLesson::writePage(const ListLessonOptions& options, const ReportTarget&
     const fs::path folder = context_.programFolder / ReportPage::folder(options.kind);
     fs::create_directories(folder);
     const fs::path file = folder / ReportPage::fileName(target.fileName);
-    AtomicFile::write(file, ReportPage::bytes(page));
+    AtomicFile::writeReplaceable(file, ReportPage::bytes(page));
     progress_.setPosition(static_cast<std::int64_t>(rows_.size()));
     log_.addLine("Готово!");
     SoundGate(context_.programFolder, context_.settings, context_.sound).playSound(SoundEventId::TransferDone);

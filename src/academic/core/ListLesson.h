@@ -96,19 +96,28 @@ public:
     // One report; true when the page was written and opened.
     bool report(const ListLessonOptions& options, const ReportTarget& target);
 
+    // How many contracts of a group are gathered at once, each on a connection of its own;
+    // 1 runs them one after another.
+    void setParallelContracts(std::size_t count) { parallelContracts_ = count == 0 ? 1 : count; }
+    static constexpr std::size_t DefaultParallelContracts = 4;
+
     // The working table of the last report, for tests and the benchmark.
     const std::vector<LessonRow>& lessons() const { return rows_; }
 
 private:
+    struct ContractOutcome;
+
     std::string connection(const char* database) const;
     SqlResult open(const char* database, const std::string& statement, bool echo);
     void showLoadError(const std::string& message, const std::exception& error);
     std::optional<std::vector<std::string>> loadMarkBases();
     std::vector<LessonKind> kindsOf(const SqlResult& result) const;
 
-    bool individualPlan(const std::string& contractId);
-    void extract(const ListLessonOptions& options, const std::string& contractId);
-    void findMarks(const ListLessonOptions& options, const std::string& contractId);
+    void gather(ContractOutcome& outcome, const ListLessonOptions& options, const ReportTarget& target, LogSink& log,
+                Progress& progress);
+    bool finish(const ListLessonOptions& options, const ReportTarget& target, ContractOutcome& outcome);
+    void buildInParallel(const ListLessonOptions& options, const std::vector<ReportTarget>& targets);
+    void announce(const ReportTarget& target);
     void writePage(const ListLessonOptions& options, const ReportTarget& target, bool hasPlan);
     void handOverProducts(ProductHandOverChoice choice);
 
@@ -119,6 +128,7 @@ private:
     ProductHandOver handOver_;
     std::function<void(const ReportTarget&)> onGroupStudent_;
     std::vector<LessonRow> rows_;
+    std::size_t parallelContracts_ = DefaultParallelContracts;
 };
 
 }  // namespace zt
