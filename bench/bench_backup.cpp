@@ -119,7 +119,7 @@ public:
     void sendlog(const std::string&) override {}
 };
 
-void benchBackupRun(const fs::path& folder, int rounds)
+double benchBackupRun(const fs::path& folder, int rounds)
 {
     const fs::path serverFolder = folder / "server";
     fs::create_directories(serverFolder);
@@ -178,6 +178,7 @@ void benchBackupRun(const fs::path& folder, int rounds)
     }
     std::printf("15-database backup run / bare round trips median time ratio: %.3f (%d rounds)\n", median(ratios),
                 rounds);
+    return median(ratios);
 }
 
 }  // namespace
@@ -190,8 +191,9 @@ int main(int argc, char** argv)
     const fs::path folder = fs::path(argc > 4 ? argv[4] : "/tmp") / ("zt-bench-backup-" + std::to_string(getpid()));
     fs::create_directories(folder);
     try {
-        benchBackupRun(folder, rounds);
+        const double runRatio = benchBackupRun(folder, rounds);
         benchCopy(folder, mebibytes, runs);
+        std::printf("ratio: %.3f\n", runRatio);  // the backup run's time against its bare round trips
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench_backup: %s\n", error.what());
         fs::remove_all(folder);

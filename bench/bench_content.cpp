@@ -119,7 +119,7 @@ zt::FtpLogin loginFor(int port)
     return login;
 }
 
-void benchDownload(std::size_t mebibytes, int runs, const fs::path& work)
+double benchDownload(std::size_t mebibytes, int runs, const fs::path& work)
 {
     writeRandom(work / "server/content/big.zip", mebibytes << 20);
     zt::test::TransferServer ftp("ftp", work / "server");
@@ -127,7 +127,7 @@ void benchDownload(std::size_t mebibytes, int runs, const fs::path& work)
     const fs::path target = work / "download/big.zip";
     fs::create_directories(target.parent_path());
     zt::NullProgress progress;
-    compare("FTP download", runs,
+    const double ftpRatio = compare("FTP download", runs,
             [&] {
                 fs::remove(target);
                 zt::CurlFtpClient client;
@@ -139,7 +139,7 @@ void benchDownload(std::size_t mebibytes, int runs, const fs::path& work)
                 fs::remove(target);
                 runProgram({"curl", "-s", "-u", "Filial:", "-o", target.string(), ftp.url("/content/big.zip")});
             });
-    compare("HTTP download", runs,
+    const double httpRatio = compare("HTTP download", runs,
             [&] {
                 fs::remove(target);
                 zt::CurlHttpClient client;
@@ -152,9 +152,10 @@ void benchDownload(std::size_t mebibytes, int runs, const fs::path& work)
                 fs::remove(target);
                 runProgram({"curl", "-s", "-o", target.string(), web.url("/content/big.zip")});
             });
+    return std::min(ftpRatio, httpRatio);
 }
 
-void benchSmallFiles(int files, int runs, const fs::path& work)
+double benchSmallFiles(int files, int runs, const fs::path& work)
 {
     std::vector<std::string> names;
     fs::create_directories(work / "server/forsend");
@@ -172,7 +173,7 @@ void benchSmallFiles(int files, int runs, const fs::path& work)
             list << "url = \"" << ftp.url("/forsend/" + name) << "\"\noutput = \"" << (target / name).string()
                  << "\"\n";
     }
-    compare("1000 small files over FTP", runs,
+    return compare("1000 small files over FTP", runs,
             [&] {
                 fs::remove_all(target);
                 fs::create_directories(target);
@@ -237,7 +238,7 @@ struct QuietView : zt::DistributionView {
     zt::NullProgress progress;
 };
 
-void benchSkipPass(int products, int runs, const fs::path& work)
+double benchSkipPass(int products, int runs, const fs::path& work)
 {
     QuietContext quiet;
     for (int f = 1; f <= 3; ++f)
@@ -256,7 +257,7 @@ void benchSkipPass(int products, int runs, const fs::path& work)
     options.source = (work / "download").string();
     options.skipExisting = true;
     QuietView view;
-    compare("Skip pass over 3 folders", runs, [&] { distribution.freshPass(options, view); },
+    return compare("Skip pass over 3 folders", runs, [&] { distribution.freshPass(options, view); },
             [&] {
                 for (const auto& folder : quiet.settings.contentFolders)
                     runProgram({"rsync", "-a", "--ignore-existing", "--dry-run", (work / "download").string() + "/",
@@ -275,12 +276,13 @@ int main(int argc, char** argv)
     fs::create_directories(work);
     int status = 0;
     try {
+        // The speed ratio ours / reference; for downloads the lower of FTP and HTTP.
         if (mode == "download")
-            benchDownload(static_cast<std::size_t>(count > 0 ? count : 1024), runs, work);
+            std::printf("ratio: %.3f\n", benchDownload(static_cast<std::size_t>(count > 0 ? count : 1024), runs, work));
         else if (mode == "small")
-            benchSmallFiles(static_cast<int>(count > 0 ? count : 1000), runs, work);
+            std::printf("ratio: %.3f\n", benchSmallFiles(static_cast<int>(count > 0 ? count : 1000), runs, work));
         else if (mode == "skip")
-            benchSkipPass(static_cast<int>(count > 0 ? count : 10000), runs, work);
+            std::printf("ratio: %.3f\n", benchSkipPass(static_cast<int>(count > 0 ? count : 10000), runs, work));
         else {
             std::fprintf(stderr, "usage: bench_content download|small|skip [count] [runs]\n");
             status = 2;

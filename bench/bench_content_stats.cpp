@@ -98,5 +98,6 @@ int main(int argc, char** argv)
     std::printf("%d products in %s\n", products, folder.path().c_str());
     std::printf("median per-file %.1f ms, median listing %.1f ms, median ratio per-file / listing %.2f\n",
                 median(perFile) * 1000, median(listing) * 1000, median(ratios));
+    std::printf("ratio: %.3f\n", median(listing) / median(perFile));  // the module's listing against per-file tests
     return 0;
 }

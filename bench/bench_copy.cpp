@@ -92,5 +92,6 @@ int main(int argc, char** argv)
     }
     std::filesystem::remove_all(folder);
     std::printf("median throughput ratio ours/cp: %.3f (%zu MiB, %d runs)\n", median(ratios), mebibytes, runs);
+    std::printf("ratio: %.3f\n", median(ratios));
     return 0;
 }

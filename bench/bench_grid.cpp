@@ -92,5 +92,6 @@ int main(int argc, char* argv[])
     const double mine = median(ourTimes), theirs = median(referenceTimes);
     std::printf("%d rows: grid fill median %.1f ms, QTableWidget median %.1f ms, ratio grid / QTableWidget %.3f\n",
                 count, mine, theirs, mine / theirs);
+    std::printf("ratio: %.3f\n", mine / theirs);
     return 0;
 }

@@ -140,5 +140,6 @@ int main(int argc, char** argv)
     std::printf("%d students, %d readers\n", studentCount, readerCount);
     std::printf("median hash set %.1f ms, median nested %.1f ms, median ratio nested / hash set %.1f\n",
                 median(ours) * 1000, median(nested) * 1000, median(ratios));
+    std::printf("ratio: %.3f\n", median(ours) / median(nested));  // the module's hash set against nested loops
     return 0;
 }

@@ -112,6 +112,7 @@ int main(int argc, char** argv)
                     "%.1f s per measurement, %d rounds\n",
                     standin.port(), seconds, rounds);
         std::printf("%-22s %5s %12s %12s %12s\n", "statement", "round", "adapter/s", "raw ODBC/s", "adapter/raw");
+        double worst = 0;
         for (const Case& c : cases()) {
             auto throughAdapter = [&] { return adapter.open(ado, c.statement).rows.size(); };
             auto throughRaw = [&] { return raw.rows(c.statement).size(); };
@@ -127,7 +128,9 @@ int main(int argc, char** argv)
             }
             std::printf("%-22s %5s %12.0f %12.0f %12.3f\n\n", c.title, "median", median(adapterRates),
                         median(rawRates), median(ratios));
+            worst = worst == 0 ? median(ratios) : std::min(worst, median(ratios));
         }
+        std::printf("ratio: %.3f\n", worst);  // the lower of the statements' throughput ratios adapter / raw
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench_sql: %s\n", error.what());
         return 1;
