@@ -26,6 +26,7 @@
 #include "academic/ui/TFWaitingList.h"
 #include "app/AppServices.h"
 #include "app/ChainHooks.h"
+#include "app/StartupProbe.h"
 #include "config/ui/TFChooseFilial.h"
 #include "config/ui/TFChoosePath.h"
 #include "config/ui/TFKeyFilial.h"
@@ -266,6 +267,7 @@ void Windows::showMainWindow()
     FMain->show();
     if (FMain->signInBox().isVisible())
         FMain->signInBox().password()->setFocus();
+    StartupProbe::mainWindowShown(*FMain);
 }
 
 void Windows::connectSettingsToMain()
