@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config git ccache
+  build-essential cmake ninja-build pkg-config git ccache lld
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-multimedia-dev libqt6multimedia6
   qt6-image-formats-plugins qt6-qpa-plugins libgl-dev libxkbcommon-dev
   unixodbc unixodbc-dev tdsodbc freetds-bin
