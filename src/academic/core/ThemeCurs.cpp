@@ -5,6 +5,7 @@
 #include "common/AtomicFile.h"
 #include "common/HtmlText.h"
 #include "common/SqlText.h"
+#include "common/TextFile.h"
 #include "common/TextTrim.h"
 #include "config/core/AppContext.h"
 #include "config/core/ConnectionStrings.h"
@@ -23,18 +24,6 @@ const char* const NotFound = "Не найдены темы курсовых по
 std::string html(const std::string& text)
 {
     return HtmlText::escape(text);
-}
-
-void addStatementLines(LogSink& log, const std::string& statement)
-{
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = statement.find("\r\n", start);
-        log.addLine(statement.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos)
-            return;
-        start = end + 2;
-    }
 }
 
 std::string sectionName(const SqlResult& result, std::size_t row)
@@ -170,7 +159,8 @@ std::optional<std::vector<std::string>> ThemeCurs::search(const ThemeSearch& sea
         }
         const std::string statement = themesStatement(search);
         if (!search.diploma)
-            addStatementLines(log_, statement);
+            for (const auto& line : TextFile::splitLines(statement))
+                log_.addLine(line);
         const SqlResult result = open(statement);
         if (result.rows.empty())
             log_.addLine(NotFound);
