@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -73,34 +74,10 @@ TFPay::~TFPay() = default;
 QWidget* TFPay::buildChoicePanel()
 {
     auto* panel = new QWidget(this);
-    auto* layout = new QHBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* grid = new QGridLayout(panel);
+    grid->setContentsMargins(0, 0, 0, 0);
     frame_ = new TFFrameStudentList(panel);
-    layout->addWidget(frame_, 3);
-
-    auto* middle = new QGridLayout;
-    middle->addWidget(new QLabel(QStringLiteral("Тип платежки:"), panel), 0, 0);
-    payNumbers_ = new QComboBox(panel);
-    payNumbers_->setObjectName(QStringLiteral("PayNumbers"));
-    payNumbers_->setMinimumWidth(60);
-    payTexts_ = new QComboBox(panel);
-    payTexts_->setObjectName(QStringLiteral("PayTexts"));
-    payTexts_->setMinimumWidth(220);
-    auto* kinds = new QHBoxLayout;
-    kinds->addWidget(payNumbers_);
-    kinds->addWidget(payTexts_, 1);
-    middle->addLayout(kinds, 0, 1, 1, 3);
-    keepInStep(payNumbers_, payTexts_);
-    keepInStep(payTexts_, payNumbers_);
-    middle->addWidget(new QLabel(QStringLiteral("С"), panel), 1, 0, Qt::AlignRight);
-    from_ = newDayPicker(panel, "FromDay");
-    from_->setDate(QDate(2000, 1, 1));
-    middle->addWidget(from_, 1, 1);
-    middle->addWidget(new QLabel(QStringLiteral("По"), panel), 1, 2, Qt::AlignRight);
-    to_ = newDayPicker(panel, "ToDay");
-    to_->setDate(QDate(2010, 12, 31));
-    middle->addWidget(to_, 1, 3);
-    layout->addLayout(middle, 3);
+    grid->addWidget(frame_, 0, 0, 2, 1);
 
     auto* paidBox = new QGroupBox(QStringLiteral("Оплачено?"), panel);
     auto* paidLayout = new QHBoxLayout(paidBox);
@@ -112,8 +89,7 @@ QWidget* TFPay::buildChoicePanel()
         paid_->addButton(radio, i);
         paidLayout->addWidget(radio);
     }
-    auto* right = new QVBoxLayout;
-    right->addWidget(paidBox);
+    grid->addWidget(paidBox, 0, 1);
     show_ = new PictureButton(PictureButton::Kind::Ok, QStringLiteral("Вывести"), panel);
     show_->setObjectName(QStringLiteral("Show"));
     save_ = new PictureButton(PictureButton::Kind::Other, QStringLiteral("Сохранить в файл"), panel);
@@ -121,8 +97,31 @@ QWidget* TFPay::buildChoicePanel()
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(show_);
     buttons->addWidget(save_);
-    right->addLayout(buttons);
-    layout->addLayout(right, 2);
+    grid->addLayout(buttons, 1, 1);
+
+    auto* kinds = new QHBoxLayout;
+    kinds->addWidget(new QLabel(QStringLiteral("Тип платежки:"), panel));
+    payNumbers_ = new QComboBox(panel);
+    payNumbers_->setObjectName(QStringLiteral("PayNumbers"));
+    payNumbers_->setMinimumWidth(60);
+    payTexts_ = new QComboBox(panel);
+    payTexts_->setObjectName(QStringLiteral("PayTexts"));
+    payTexts_->setMinimumWidth(200);
+    kinds->addWidget(payNumbers_);
+    kinds->addWidget(payTexts_, 1);
+    keepInStep(payNumbers_, payTexts_);
+    keepInStep(payTexts_, payNumbers_);
+    kinds->addSpacing(12);
+    kinds->addWidget(new QLabel(QStringLiteral("С"), panel));
+    from_ = newDayPicker(panel, "FromDay");
+    from_->setDate(QDate(2000, 1, 1));
+    kinds->addWidget(from_);
+    kinds->addWidget(new QLabel(QStringLiteral("По"), panel));
+    to_ = newDayPicker(panel, "ToDay");
+    to_->setDate(QDate(2010, 12, 31));
+    kinds->addWidget(to_);
+    grid->addLayout(kinds, 2, 0, 1, 2);
+    grid->setColumnStretch(0, 1);
     return panel;
 }
 

@@ -33,12 +33,14 @@ QString qt(const std::string& text)
 }
 
 const QStringList HelpLines = {
-    "Выберите студента и контракт, затем нажмите \"Заполнить\": данные плательщика ",
-    "берутся из ContingentF (студента или, при установленном флажке, его представителя).",
-    "Код студента хранится в локальной базе: добавьте его один раз, и он будет ",
-    "подставляться при следующих заполнениях.",
-    "\"Сформировать\" сохраняет платежку в папку \"Платежки\" и открывает ее для печати; ",
-    "ее можно также сразу напечатать или сохранить в PDF.",
+    "Выберите студента и контракт и нажмите \"Заполнить\": данные плательщика берутся из ContingentF "
+    "(студента или, при установленном флажке \"Оформлять на представителя\", его представителя).",
+    "",
+    "Код студента хранится в локальной базе: добавьте его один раз, и он будет подставляться при следующих "
+    "заполнениях.",
+    "",
+    "\"Сформировать\" сохраняет платежку в папку \"Платежки\" и открывает ее для печати; ее можно также сразу "
+    "напечатать или сохранить в PDF.",
 };
 
 PictureButton* button(PictureButton::Kind kind, const QString& caption, const char* name, QWidget* parent)
@@ -67,6 +69,7 @@ TFPrintPay::TFPrintPay(AppContext& context, QWidget* parent)
     auto* help = new QPlainTextEdit(HelpLines.join(QLatin1Char('\n')), this);
     help->setObjectName(QStringLiteral("Help"));
     help->setReadOnly(true);
+    help->setLineWrapMode(QPlainTextEdit::WidgetWidth);
 
     auto* top = new QHBoxLayout;
     top->addWidget(buildPayerPanel(), 1);
@@ -136,7 +139,7 @@ QWidget* TFPrintPay::buildOrderPanel()
     auto* codes = new QHBoxLayout;
     codes->addWidget(addCode_);
     codes->addWidget(removeCode_);
-    form->addRow(QString(), codes);
+    form->addRow(codes);
 
     purpose_ = new QComboBox(panel);
     purpose_->setObjectName(QStringLiteral("Purpose"));
@@ -167,7 +170,7 @@ QWidget* TFPrintPay::buildOrderPanel()
     buttons->addWidget(make_);
     buttons->addWidget(print_);
     buttons->addWidget(pdf_);
-    form->addRow(QString(), buttons);
+    form->addRow(buttons);
     return panel;
 }
 
