@@ -84,3 +84,7 @@ UPDATE Info SET Ver = '4.0', Build = 8;
 INSERT INTO BaseServers (NameServer, PathBackup, LocalPathForCopyBakup, NetWorkPathForCopyBakup,
                          LocalPathForInstallBase, WhereSQL)
 VALUES ('127.0.0.1,@PORT@', '@HOME@/Restore/', 'C:\SQLBackup\', '@HOME@/SQLServer/Backup/', 'D:\SQLData\', 1);
+
+-- A payment code kept for the first contract of Андреева, so that the payment order print
+-- offers "Удалить код из базы" for it and "Добавить код в базу" for everyone else.
+INSERT INTO PayCodes (PayCode, Student, Contract) VALUES ('305-0101', 'Андреева Анна Павловна', '305-14-0101');

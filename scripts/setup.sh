@@ -12,7 +12,7 @@ packages=(
   libcurl4-openssl-dev curl
   libfmt-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  7zip
+  7zip poppler-utils
   xvfb xauth fonts-dejavu-core openssl
   python3-pyftpdlib lighttpd tinyproxy rsync
 )

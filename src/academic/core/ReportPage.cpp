@@ -185,6 +185,12 @@ std::string ReportPage::fileName(const std::string& typed)
     return name + Extension;
 }
 
+std::string ReportPage::generatedByLine(const std::string& programVersion)
+{
+    return "<p align=right> <font size =1 > Отчет сгенерирован программой <br>" + std::string(EventLog::ApplicationTitle) +
+           " ver. " + html(programVersion) + "</font></p>";
+}
+
 ReportPageText ReportPage::compose(const ReportDescription& report)
 {
     const bool debts = report.kind == ReportKind::Debts;
@@ -196,8 +202,7 @@ ReportPageText ReportPage::compose(const ReportDescription& report)
                     student +
                     "</Title> <meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\"> <meta "
                     "http-equiv=\"Content-Language\" content=\"ru\"></Head> <Body>");
-    lines.push_back("<p align=right> <font size =1 > Отчет сгенерирован программой <br>" +
-                    std::string(EventLog::ApplicationTitle) + " ver. " + html(report.programVersion) + "</font></p>");
+    lines.push_back(generatedByLine(report.programVersion));
     lines.push_back(std::string(debts ? "<p align=center><font size =5 ><b> Список академиских задолженностей </b><br>"
                                       : "<p align=center><font size =5 ><b> Результаты академической успеваемости </b><br>") +
                     student + "</font></p>");

@@ -49,6 +49,10 @@ public:
     // always lands in its folder.
     static std::string fileName(const std::string& typed);
 
+    // "<p align=right> <font size =1 > Отчет сгенерирован программой <br>" + title + " ver. " +
+    // version + "</font></p>": the line that names the program on the academic pages.
+    static std::string generatedByLine(const std::string& programVersion);
+
     static ReportPageText compose(const ReportDescription& report);
     // The lines as the file holds them: Windows-1251, each ended by CR LF.
     static std::string bytes(const ReportPageText& page);

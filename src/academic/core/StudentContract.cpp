@@ -13,4 +13,18 @@ std::vector<StudentContract> StudentContract::fromResult(const SqlResult& result
     return rows;
 }
 
+const char* StudentContract::keyColumn(StudentFeedKey key)
+{
+    return key == StudentFeedKey::StudentID ? "StudentID" : "StudyContractID";
+}
+
+std::vector<StudentContract> StudentContract::fromResult(const SqlResult& result, StudentFeedKey key)
+{
+    const std::string expected = keyColumn(key);
+    if (result.columns.empty() || result.columnIndex(expected) != 0)
+        throw SqlError("The student list's first column is \"" + (result.columns.empty() ? std::string() : result.columns[0]) +
+                       "\", \"" + expected + "\" expected");
+    return fromResult(result);
+}
+
 }  // namespace zt

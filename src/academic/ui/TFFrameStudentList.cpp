@@ -1,6 +1,7 @@
 #include "academic/ui/TFFrameStudentList.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QSignalBlocker>
 
@@ -24,6 +25,20 @@ TFFrameStudentList::TFFrameStudentList(QWidget* parent)
         follow(students_, index);
         emit contractChosen(index);
     });
+    students_->installEventFilter(this);
+    contracts_->installEventFilter(this);
+}
+
+bool TFFrameStudentList::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == students_ || watched == contracts_) && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        // A dialog shown while handling the signal takes the focus with ActiveWindowFocusReason;
+        // answering that again would start the work anew after every dialog.
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            emit listLeft();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TFFrameStudentList::follow(QComboBox* other, int index)
@@ -32,8 +47,15 @@ void TFFrameStudentList::follow(QComboBox* other, int index)
     other->setCurrentIndex(index);
 }
 
+void TFFrameStudentList::setRows(std::vector<StudentContract> rows, StudentSelection selection, StudentFeedKey key)
+{
+    setRows(std::move(rows), selection);
+    key_ = key;
+}
+
 void TFFrameStudentList::setRows(std::vector<StudentContract> rows, StudentSelection selection)
 {
+    key_ = StudentFeedKey::StudyContractID;
     rows_ = std::move(rows);
     const QSignalBlocker blockStudents(students_);
     const QSignalBlocker blockContracts(contracts_);
