@@ -83,10 +83,10 @@ protected:
         const auto name = PartialFile::resumableName(target());
         return std::filesystem::exists(name) ? folder.read("download/" + name.filename().string()) : "";
     }
-    // The next attempt, against a server without faults, completes the file.
-    void completeWithAGoodServer(bool expectResume)
+    // The next attempt, against the same server without its faults, completes the file.
+    void completeWithAGoodServer(bool expectResume, int port)
     {
-        TransferServer good("ftp", folder / "server");
+        TransferServer good("ftp", folder / "server", {"--port", std::to_string(port)});
         CurlFtpClient ftp;
         open(ftp, good);
         RecordingProgress progress;
@@ -178,8 +178,10 @@ class CurlFtpFault : public CurlFtpClientTest, public ::testing::WithParamInterf
 TEST_P(CurlFtpFault, KeepsTheOldFileAndTheNextAttemptCompletesIt)
 {
     folder.write("download/405060.zip", "the old file");
+    int port = 0;
     {
         TransferServer faulty("ftp", folder / "server", GetParam().options);
+        port = faulty.port();
         CurlFtpClient ftp;
         open(ftp, faulty);
         RecordingProgress progress;
@@ -194,7 +196,7 @@ TEST_P(CurlFtpFault, KeepsTheOldFileAndTheNextAttemptCompletesIt)
         ASSERT_FALSE(partial.empty());
         EXPECT_EQ(partial, body.substr(0, partial.size()));
     }
-    completeWithAGoodServer(GetParam().partialKept);
+    completeWithAGoodServer(GetParam().partialKept, port);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -205,20 +207,40 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CurlFtpClientTest, AServerThatCannotResumeSendsTheWholeFileAgain)
 {
-    folder.write("download/.405060.zip.part", body.substr(0, 5000));
-    TransferServer server("ftp", folder / "server", {"--no-resume"});
+    int port = 0;
+    {
+        TransferServer cut("ftp", folder / "server", {"--cut-after", "1000000"});
+        port = cut.port();
+        CurlFtpClient ftp;
+        open(ftp, cut);
+        RecordingProgress progress;
+        EXPECT_NE(failureOf([&] { ftp.retrieve("405060.zip", target().string(), progress); }), "no failure");
+    }
+    ASSERT_EQ(partialData().size(), 1000000u);
+    TransferServer server("ftp", folder / "server", {"--no-resume", "--port", std::to_string(port)});
     CurlFtpClient ftp;
     open(ftp, server);
     RecordingProgress progress;
     ftp.retrieve("405060.zip", target().string(), progress);
     EXPECT_EQ(folder.read("download/405060.zip"), body);
-    EXPECT_TRUE(receivedLine(server, "REST 5000"));
+    // Resuming asks again for the end of the partial data, to compare it.
+    EXPECT_TRUE(receivedLine(server, "REST " + std::to_string(1000000 - CurlFtpClient::OverlapBytes)));
 }
 
 TEST_F(CurlFtpClientTest, PartialDataLongerThanTheFileIsDropped)
 {
-    folder.write("download/.405060.zip.part", body + "garbage");
-    TransferServer server("ftp", folder / "server");
+    int port = 0;
+    {
+        TransferServer cut("ftp", folder / "server", {"--cut-after", "1000000"});
+        port = cut.port();
+        CurlFtpClient ftp;
+        open(ftp, cut);
+        RecordingProgress progress;
+        EXPECT_NE(failureOf([&] { ftp.retrieve("405060.zip", target().string(), progress); }), "no failure");
+    }
+    const std::string partialName = "download/" + PartialFile::resumableName(target()).filename().string();
+    folder.write(partialName, body + "garbage");
+    TransferServer server("ftp", folder / "server", {"--port", std::to_string(port)});
     CurlFtpClient ftp;
     open(ftp, server);
     RecordingProgress progress;
@@ -230,8 +252,10 @@ TEST_F(CurlFtpClientTest, PartialDataLongerThanTheFileIsDropped)
 TEST_F(CurlFtpClientTest, StopKeepsTheOldFileAndThePartialData)
 {
     folder.write("download/405060.zip", "the old file");
+    int port = 0;
     {
         TransferServer slow("ftp", folder / "server", {"--stall-after", "200000"});
+        port = slow.port();
         CurlFtpClient ftp;
         FtpLogin l = login(slow);
         l.timeoutSeconds = 120;  // only Stop can end it
@@ -243,7 +267,7 @@ TEST_F(CurlFtpClientTest, StopKeepsTheOldFileAndThePartialData)
         EXPECT_TRUE(progress.stopRequested());
     }
     EXPECT_EQ(folder.read("download/405060.zip"), "the old file");
-    completeWithAGoodServer(!partialData().empty());
+    completeWithAGoodServer(!partialData().empty(), port);
 }
 
 TEST_F(CurlFtpClientTest, AFullDestinationFailsWithTheReasonAndKeepsTheOldFile)

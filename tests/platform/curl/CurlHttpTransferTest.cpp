@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <functional>
 
@@ -67,14 +70,30 @@ TEST_F(CurlHttpTransferTest, LighttpdServesHeadRangeAndNotFound)
     Lighttpd server(folder / "server", folder.path());
     EXPECT_EQ(http.contentLength(request(server.url("/content/405060.zip"))), static_cast<std::int64_t>(body.size()));
 
-    // Partial data of an earlier attempt, marked so that a resumed download shows: only the
+    // A first download broken by a full disk (a file-size limit stands in for it) leaves
+    // partial data; its start is then marked so that a resumed download shows: only the
     // rest is asked for, and the marked start stays.
-    std::string partial = body.substr(0, 1000);
+    {
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = 1024 * 1024;
+        setrlimit(RLIMIT_FSIZE, &small);
+        RecordingProgress progress;
+        const std::string failure = failureOf(
+            [&] { http.download(request(server.url("/content/405060.zip")), target().string(), progress); });
+        setrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, oldHandler);
+        EXPECT_NE(failure.find("Cannot write"), std::string::npos) << failure;
+    }
+    std::string partial = partialData();
+    ASSERT_GE(partial.size(), 1000u);
     partial.replace(0, 6, "RESUME");
-    folder.write("download/.405060.zip.part", partial);
+    folder.write("download/" + PartialFile::resumableName(target()).filename().string(), partial);
     RecordingProgress progress;
     http.download(request(server.url("/content/405060.zip")), target().string(), progress);
-    EXPECT_EQ(folder.read("download/405060.zip"), partial + body.substr(1000));
+    EXPECT_EQ(folder.read("download/405060.zip"), partial + body.substr(partial.size()));
     EXPECT_EQ(progress.positions().back(), static_cast<std::int64_t>(body.size()));
     EXPECT_TRUE(partialData().empty());
 
@@ -114,8 +133,10 @@ class CurlHttpFault : public CurlHttpTransferTest, public ::testing::WithParamIn
 TEST_P(CurlHttpFault, KeepsTheOldFileAndTheNextDownloadCompletesIt)
 {
     folder.write("download/405060.zip", "the old file");
+    int port = 0;
     {
         TransferServer faulty("http", folder / "server", GetParam().options);
+        port = faulty.port();
         RecordingProgress progress;
         const std::string url = faulty.url("/content/405060.zip");
         const std::string failure = failureOf([&] { http.download(request(url), target().string(), progress); });
@@ -127,7 +148,8 @@ TEST_P(CurlHttpFault, KeepsTheOldFileAndTheNextDownloadCompletesIt)
     ASSERT_FALSE(partial.empty());
     EXPECT_EQ(partial, body.substr(0, partial.size()));
 
-    TransferServer good("http", folder / "server");
+    // The next download from the same server continues the partial data.
+    TransferServer good("http", folder / "server", {"--port", std::to_string(port)});
     RecordingProgress progress;
     http.download(request(good.url("/content/405060.zip")), target().string(), progress);
     EXPECT_EQ(folder.read("download/405060.zip"), body);
@@ -143,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CurlHttpFault,
 
 TEST_F(CurlHttpTransferTest, AServerIgnoringRangeSendsTheWholeFileWhichReplacesThePartialData)
 {
-    folder.write("download/.405060.zip.part", "XXXXXXXXXX");
+    folder.write("download/" + PartialFile::resumableName(target()).filename().string(), "XXXXXXXXXX");
     TransferServer server("http", folder / "server", {"--no-resume"});
     RecordingProgress progress;
     http.download(request(server.url("/content/405060.zip")), target().string(), progress);
@@ -152,7 +174,7 @@ TEST_F(CurlHttpTransferTest, AServerIgnoringRangeSendsTheWholeFileWhichReplacesT
 
 TEST_F(CurlHttpTransferTest, PartialDataAsLongAsTheFileStartsOver)
 {
-    folder.write("download/.405060.zip.part", std::string(body.size() + 10, 'X'));
+    folder.write("download/" + PartialFile::resumableName(target()).filename().string(), std::string(body.size() + 10, 'X'));
     TransferServer server("http", folder / "server");
     RecordingProgress progress;
     http.download(request(server.url("/content/405060.zip")), target().string(), progress);
