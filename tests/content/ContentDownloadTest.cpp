@@ -259,17 +259,19 @@ TEST_F(ContentDownloadTest, LyingServersNeverReplaceTheOldFile)
         const char* kind;
         std::vector<std::string> options;
         const char* reason;
+        bool headFails;  // a HEAD that fails reads as a missing file and sends no event
     };
     const Case cases[] = {
-        {"redirect to a page", "http", {"--redirect-to", "ftp://127.0.0.1:1/"}, "redirected to ftp://127.0.0.1:1/"},
-        {"body shorter than announced", "http", {"--get-length-delta", "-10"}, "announced 300000 bytes"},
-        {"body without a length, cut", "http", {"--no-length", "--cut-after", "1000"}, "received 1000 of 300000"},
-        {"more data than SIZE", "ftp", {"--size-delta", "-10"}, "more than the 1499990 bytes"},
-        {"less data than SIZE", "ftp", {"--size-delta", "10"}, "received 1500000 of 1500010 bytes"},
+        {"redirect elsewhere", "http", {"--redirect-to", "ftp://127.0.0.1:1/"}, "redirected to ftp://127.0.0.1:1/", true},
+        {"body shorter than announced", "http", {"--get-length-delta", "-10"}, "announced 300000 bytes", false},
+        {"body without a length, cut", "http", {"--no-length", "--cut-after", "1000"}, "received 1000 of 300000", false},
+        {"more data than SIZE", "ftp", {"--size-delta", "-10"}, "more than the 1499990 bytes", false},
+        {"less data than SIZE", "ftp", {"--size-delta", "10"}, "closed after 1500000 of 1500010 bytes", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         folder.write("download/405060.zip", "the old file");
+        events.clear();
         const bool http = std::string(c.kind) == "http";
         const std::filesystem::path root = folder / (http ? "web" : "ftp");
         const std::string how = http ? "HTTP" : "FTP";
@@ -282,12 +284,16 @@ TEST_F(ContentDownloadTest, LyingServersNeverReplaceTheOldFile)
             RecordingMonitor monitor;
             EXPECT_EQ(run(monitor).fetched, 0);
             EXPECT_EQ(downloaded("405060.zip"), "the old file");
-            EXPECT_TRUE(log.contains("   Не удалось скачать 405060.zip"));
+            EXPECT_TRUE(log.contains(c.headFails ? "   Файл не найден." : "   Не удалось скачать 405060.zip"));
             const auto lines = log.lines();
             EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
                                     [&](const std::string& l) { return l.find(c.reason) != std::string::npos; }))
                 << ::testing::PrintToString(lines);
-            EXPECT_EQ(events.texts().back(), "Не смог скачать по " + how + " файл 405060.zip с 127.0.0.1");
+            if (c.headFails)
+                EXPECT_TRUE(events.texts().empty());
+            else
+                EXPECT_EQ(events.texts(),
+                          std::vector<std::string>{"Не смог скачать по " + how + " файл 405060.zip с 127.0.0.1"});
         }
         TransferServer honest(c.kind, root, {"--port", std::to_string(port)});
         RecordingMonitor monitor;
