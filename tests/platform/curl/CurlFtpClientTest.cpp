@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <functional>
 
@@ -16,6 +13,7 @@
 #include "support/TransferServers.h"
 #include "support/RecordingProgress.h"
 #include "support/TempFolder.h"
+#include "TransferTestHelpers.h"
 
 namespace zt::test {
 namespace {
@@ -26,16 +24,6 @@ std::string pattern(std::size_t size)
     for (std::size_t i = 0; i < size; ++i)
         data[i] = static_cast<char>('a' + (i * 7 + i / 251) % 26);
     return data;
-}
-
-std::string failureOf(const std::function<void()>& work)
-{
-    try {
-        work();
-    } catch (const FtpError& error) {
-        return error.what();
-    }
-    return "no failure";
 }
 
 bool receivedLine(const TransferServer& server, const std::string& prefix)
@@ -82,6 +70,16 @@ protected:
     {
         const auto name = PartialFile::resumableName(target());
         return std::filesystem::exists(name) ? folder.read("download/" + name.filename().string()) : "";
+    }
+    // Partial data left by a transfer cut after 1000000 bytes; returns that server's port.
+    int leaveCutPartial()
+    {
+        TransferServer cut("ftp", folder / "server", {"--cut-after", "1000000"});
+        CurlFtpClient ftp;
+        open(ftp, cut);
+        RecordingProgress progress;
+        EXPECT_NE(failureOf<FtpError>([&] { ftp.retrieve("405060.zip", target().string(), progress); }), "no failure");
+        return cut.port();
     }
     // The next attempt, against the same server without its faults, completes the file.
     void completeWithAGoodServer(bool expectResume, int port)
@@ -139,12 +137,12 @@ TEST_F(CurlFtpClientTest, WrongPasswordAndMissingFolderFailNamingTheServer)
     CurlFtpClient ftp;
     FtpLogin wrong = login(server);
     wrong.password = "guess";
-    const std::string loginFailure = failureOf([&] { ftp.connect(wrong); });
+    const std::string loginFailure = failureOf<FtpError>([&] { ftp.connect(wrong); });
     EXPECT_NE(loginFailure.find("127.0.0.1:" + std::to_string(server.port())), std::string::npos) << loginFailure;
     FtpLogin right = login(server);
     right.password = "secret";
     ftp.connect(right);
-    const std::string folderFailure = failureOf([&] { ftp.changeDirectory("nowhere"); });
+    const std::string folderFailure = failureOf<FtpError>([&] { ftp.changeDirectory("nowhere"); });
     EXPECT_NE(folderFailure.find("nowhere"), std::string::npos) << folderFailure;
 }
 
@@ -185,7 +183,7 @@ TEST_P(CurlFtpFault, KeepsTheOldFileAndTheNextAttemptCompletesIt)
         CurlFtpClient ftp;
         open(ftp, faulty);
         RecordingProgress progress;
-        const std::string failure = failureOf([&] { ftp.retrieve("405060.zip", target().string(), progress); });
+        const std::string failure = failureOf<FtpError>([&] { ftp.retrieve("405060.zip", target().string(), progress); });
         EXPECT_NE(failure.find("405060.zip"), std::string::npos) << failure;
         EXPECT_NE(failure.find("127.0.0.1"), std::string::npos) << failure;
         EXPECT_NE(failure.find(GetParam().reason), std::string::npos) << failure;
@@ -207,15 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CurlFtpClientTest, AServerThatCannotResumeSendsTheWholeFileAgain)
 {
-    int port = 0;
-    {
-        TransferServer cut("ftp", folder / "server", {"--cut-after", "1000000"});
-        port = cut.port();
-        CurlFtpClient ftp;
-        open(ftp, cut);
-        RecordingProgress progress;
-        EXPECT_NE(failureOf([&] { ftp.retrieve("405060.zip", target().string(), progress); }), "no failure");
-    }
+    const int port = leaveCutPartial();
     ASSERT_EQ(partialData().size(), 1000000u);
     TransferServer server("ftp", folder / "server", {"--no-resume", "--port", std::to_string(port)});
     CurlFtpClient ftp;
@@ -229,15 +219,7 @@ TEST_F(CurlFtpClientTest, AServerThatCannotResumeSendsTheWholeFileAgain)
 
 TEST_F(CurlFtpClientTest, PartialDataLongerThanTheFileIsDropped)
 {
-    int port = 0;
-    {
-        TransferServer cut("ftp", folder / "server", {"--cut-after", "1000000"});
-        port = cut.port();
-        CurlFtpClient ftp;
-        open(ftp, cut);
-        RecordingProgress progress;
-        EXPECT_NE(failureOf([&] { ftp.retrieve("405060.zip", target().string(), progress); }), "no failure");
-    }
+    const int port = leaveCutPartial();
     const std::string partialName = "download/" + PartialFile::resumableName(target()).filename().string();
     folder.write(partialName, body + "garbage");
     TransferServer server("ftp", folder / "server", {"--port", std::to_string(port)});
@@ -262,7 +244,7 @@ TEST_F(CurlFtpClientTest, StopKeepsTheOldFileAndThePartialData)
         ftp.connect(l);
         ftp.changeDirectory("forsend");
         RecordingProgress progress(3);
-        EXPECT_NE(failureOf([&] { ftp.retrieve("405060.zip", target().string(), progress); }).find("stopped"),
+        EXPECT_NE(failureOf<FtpError>([&] { ftp.retrieve("405060.zip", target().string(), progress); }).find("stopped"),
                   std::string::npos);
         EXPECT_TRUE(progress.stopRequested());
     }
@@ -277,16 +259,12 @@ TEST_F(CurlFtpClientTest, AFullDestinationFailsWithTheReasonAndKeepsTheOldFile)
     CurlFtpClient ftp;
     open(ftp, server);
     // A file-size limit stands in for a full disk: writes beyond it fail (EFBIG).
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 1024 * 1024;
-    setrlimit(RLIMIT_FSIZE, &small);
-    RecordingProgress progress;
-    const std::string failure = failureOf([&] { ftp.retrieve("405060.zip", target().string(), progress); });
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, oldHandler);
+    std::string failure;
+    {
+        FileSizeLimit full(1024 * 1024);
+        RecordingProgress progress;
+        failure = failureOf<FtpError>([&] { ftp.retrieve("405060.zip", target().string(), progress); });
+    }
     EXPECT_NE(failure.find("Cannot write"), std::string::npos) << failure;
     EXPECT_EQ(folder.read("download/405060.zip"), "the old file");
     RecordingProgress again;

@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <functional>
 
@@ -16,6 +13,7 @@
 #include "support/TransferServers.h"
 #include "support/RecordingProgress.h"
 #include "support/TempFolder.h"
+#include "TransferTestHelpers.h"
 
 namespace zt::test {
 namespace {
@@ -26,16 +24,6 @@ std::string pattern(std::size_t size)
     for (std::size_t i = 0; i < size; ++i)
         data[i] = static_cast<char>('A' + (i * 13 + i / 509) % 26);
     return data;
-}
-
-std::string failureOf(const std::function<void()>& work)
-{
-    try {
-        work();
-    } catch (const HttpError& error) {
-        return error.what();
-    }
-    return "no failure";
 }
 
 class CurlHttpTransferTest : public ::testing::Test {
@@ -74,17 +62,10 @@ TEST_F(CurlHttpTransferTest, LighttpdServesHeadRangeAndNotFound)
     // partial data; its start is then marked so that a resumed download shows: only the
     // rest is asked for, and the marked start stays.
     {
-        rlimit saved{};
-        getrlimit(RLIMIT_FSIZE, &saved);
-        auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-        rlimit small = saved;
-        small.rlim_cur = 1024 * 1024;
-        setrlimit(RLIMIT_FSIZE, &small);
+        FileSizeLimit full(1024 * 1024);
         RecordingProgress progress;
-        const std::string failure = failureOf(
+        const std::string failure = failureOf<HttpError>(
             [&] { http.download(request(server.url("/content/405060.zip")), target().string(), progress); });
-        setrlimit(RLIMIT_FSIZE, &saved);
-        signal(SIGXFSZ, oldHandler);
         EXPECT_NE(failure.find("Cannot write"), std::string::npos) << failure;
     }
     std::string partial = partialData();
@@ -99,7 +80,7 @@ TEST_F(CurlHttpTransferTest, LighttpdServesHeadRangeAndNotFound)
 
     folder.write("download/405060.zip", "the old file");
     const std::string failure =
-        failureOf([&] { http.download(request(server.url("/content/999999.zip")), target().string(), progress); });
+        failureOf<HttpError>([&] { http.download(request(server.url("/content/999999.zip")), target().string(), progress); });
     EXPECT_NE(failure.find("HTTP 404"), std::string::npos) << failure;
     EXPECT_EQ(folder.read("download/405060.zip"), "the old file");
     EXPECT_FALSE(std::filesystem::exists(PartialFile::resumableName(folder / "download/999999.zip")));
@@ -117,7 +98,7 @@ TEST_F(CurlHttpTransferTest, ThroughTinyproxyWithBasicAuthentication)
 
     viaProxy.proxy.password = "wrong";
     folder.write("download/405060.zip", "the old file");
-    const std::string failure = failureOf([&] { http.download(viaProxy, target().string(), progress); });
+    const std::string failure = failureOf<HttpError>([&] { http.download(viaProxy, target().string(), progress); });
     EXPECT_NE(failure.find("HTTP 4"), std::string::npos) << failure;
     EXPECT_EQ(folder.read("download/405060.zip"), "the old file");
 }
@@ -139,7 +120,7 @@ TEST_P(CurlHttpFault, KeepsTheOldFileAndTheNextDownloadCompletesIt)
         port = faulty.port();
         RecordingProgress progress;
         const std::string url = faulty.url("/content/405060.zip");
-        const std::string failure = failureOf([&] { http.download(request(url), target().string(), progress); });
+        const std::string failure = failureOf<HttpError>([&] { http.download(request(url), target().string(), progress); });
         EXPECT_NE(failure.find(url), std::string::npos) << failure;
         EXPECT_NE(failure.find(GetParam().reason), std::string::npos) << failure;
         EXPECT_EQ(folder.read("download/405060.zip"), "the old file");
@@ -188,7 +169,7 @@ TEST_F(CurlHttpTransferTest, StopKeepsTheOldFile)
     HttpRequest r = request(slow.url("/content/405060.zip"));
     r.timeoutSeconds = 120;  // only Stop can end it
     RecordingProgress progress(3);
-    EXPECT_NE(failureOf([&] { http.download(r, target().string(), progress); }).find("stopped"), std::string::npos);
+    EXPECT_NE(failureOf<HttpError>([&] { http.download(r, target().string(), progress); }).find("stopped"), std::string::npos);
     EXPECT_EQ(folder.read("download/405060.zip"), "the old file");
 }
 

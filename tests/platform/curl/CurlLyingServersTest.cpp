@@ -16,6 +16,7 @@
 #include "platform/curl/PartialFile.h"
 #include "support/RecordingProgress.h"
 #include "support/TempFolder.h"
+#include "TransferTestHelpers.h"
 #include "support/TransferServers.h"
 
 namespace zt::test {
@@ -29,16 +30,6 @@ std::string pattern(std::size_t size, char first)
     for (std::size_t i = 0; i < size; ++i)
         data[i] = static_cast<char>(first + (i * 11 + i / 317) % 26);
     return data;
-}
-
-std::string failureOf(const std::function<void()>& work)
-{
-    try {
-        work();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "no failure";
 }
 
 std::vector<std::string> withPort(std::vector<std::string> options, int port)
@@ -87,7 +78,42 @@ std::function<std::vector<std::string>(int)> plain(std::vector<std::string> opti
 
 class LyingServerTest : public ::testing::TestWithParam<Lie> {
 protected:
-    LyingServerTest() { folder.write("download/old.txt", ""); }
+    LyingServerTest(const char* kind, std::string serverFile) : kind_(kind), serverFile_(std::move(serverFile))
+    {
+        folder.write("download/old.txt", "");
+    }
+
+    // One download as the modules do it against the server on port; the failure or "no failure".
+    virtual std::string fetch(int port) = 0;
+    // Partial data left by an honest server on a free port, cut short; returns the port.
+    virtual int leaveHalf() = 0;
+
+    // The lie against what it meets, then an honest server on the same address.
+    void runLie(const Lie& lie)
+    {
+        int port = ServerProcess::freePort();
+        if (lie.before != Before::Nothing)
+            port = leaveHalf();
+        if (lie.before == Before::WholeFileAsPartial)
+            completePartialData();
+        if (lie.before == Before::HalfThenFileChanged)
+            changeTheFile(serverFile_);
+        {
+            TransferServer liar(kind_, folder / "server", withPort(lie.options(port), port));
+            const std::string failure = fetch(port);
+            if (lie.failure) {
+                EXPECT_NE(failure.find(lie.failure), std::string::npos) << failure;
+                EXPECT_TRUE(sameBytes(folder.read("download/405060.zip"), "the old file"));
+            } else {
+                EXPECT_EQ(failure, "no failure");
+                EXPECT_TRUE(sameBytes(folder.read("download/405060.zip"), current));
+            }
+            expectOldOrRight();
+        }
+        TransferServer honest(kind_, folder / "server", withPort({}, port));
+        EXPECT_EQ(fetch(port), "no failure");
+        EXPECT_TRUE(sameBytes(folder.read("download/405060.zip"), current));
+    }
 
     fs::path target() const { return folder / "download/405060.zip"; }
     // The server's file changes: same size, new content, a later time.
@@ -112,20 +138,24 @@ protected:
 
     TempFolder folder;
     std::string current;
+
+private:
+    const char* kind_;
+    std::string serverFile_;
 };
 
 // ---------------------------------------------------------------- HTTP
 
 class LyingHttpServer : public LyingServerTest {
 protected:
-    LyingHttpServer()
+    LyingHttpServer() : LyingServerTest("http", "server/content/405060.zip")
     {
         current = pattern(2 * 1024 * 1024 + 5, 'A');
         folder.write("server/content/405060.zip", current);
         folder.write("download/405060.zip", "the old file");
     }
     // As the modules download: HEAD for the length, then GET.
-    std::string fetch(int port)
+    std::string fetch(int port) override
     {
         HttpRequest request;
         request.url = "http://127.0.0.1:" + std::to_string(port) + "/content/405060.zip";
@@ -138,7 +168,7 @@ protected:
         });
     }
     // Partial data left by an honest server on a free port, cut after 700000 bytes.
-    int leaveHalf()
+    int leaveHalf() override
     {
         TransferServer cut("http", folder / "server", {"--cut-after", "700000"});
         EXPECT_NE(fetch(cut.port()), "no failure");
@@ -148,32 +178,7 @@ protected:
     CurlHttpClient http;
 };
 
-TEST_P(LyingHttpServer, NeverCommitsAWrongFileAndTheNextHonestRunCompletesIt)
-{
-    const Lie& lie = GetParam();
-    int port = ServerProcess::freePort();
-    if (lie.before != Before::Nothing)
-        port = leaveHalf();
-    if (lie.before == Before::WholeFileAsPartial)
-        completePartialData();
-    if (lie.before == Before::HalfThenFileChanged)
-        changeTheFile("server/content/405060.zip");
-    {
-        TransferServer liar("http", folder / "server", withPort(lie.options(port), port));
-        const std::string failure = fetch(port);
-        if (lie.failure) {
-            EXPECT_NE(failure.find(lie.failure), std::string::npos) << failure;
-            EXPECT_EQ(folder.read("download/405060.zip"), "the old file");
-        } else {
-            EXPECT_EQ(failure, "no failure");
-            EXPECT_TRUE(sameBytes(folder.read("download/405060.zip"), current));
-        }
-        expectOldOrRight();
-    }
-    TransferServer honest("http", folder / "server", withPort({}, port));
-    EXPECT_EQ(fetch(port), "no failure");
-    EXPECT_TRUE(sameBytes(folder.read("download/405060.zip"), current));
-}
+TEST_P(LyingHttpServer, NeverCommitsAWrongFileAndTheNextHonestRunCompletesIt) { runLie(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, LyingHttpServer,
@@ -228,14 +233,15 @@ TEST_F(LyingHttpServer, PartialDataOfAnotherServerIsNotContinued)
 
 class LyingFtpServer : public LyingServerTest {
 protected:
-    LyingFtpServer()
+    LyingFtpServer() : LyingServerTest("ftp", "server/forsend/405060.zip")
     {
         current = pattern(3 * 1024 * 1024 + 17, 'a');
         folder.write("server/forsend/405060.zip", current);
         folder.write("download/405060.zip", "the old file");
     }
     // As the modules download: SIZE, then RETR.
-    std::string fetch(int port, const std::string& directory = "forsend")
+    std::string fetch(int port) override { return fetchFrom(port, "forsend"); }
+    std::string fetchFrom(int port, const std::string& directory)
     {
         return failureOf([&] {
             CurlFtpClient ftp;
@@ -253,7 +259,7 @@ protected:
             ftp.retrieve("405060.zip", target().string(), progress);
         });
     }
-    int leaveHalf()
+    int leaveHalf() override
     {
         TransferServer cut("ftp", folder / "server", {"--cut-after", "1000000"});
         EXPECT_NE(fetch(cut.port()), "no failure");
@@ -261,30 +267,7 @@ protected:
     }
 };
 
-TEST_P(LyingFtpServer, NeverCommitsAWrongFileAndTheNextHonestRunCompletesIt)
-{
-    const Lie& lie = GetParam();
-    int port = ServerProcess::freePort();
-    if (lie.before != Before::Nothing)
-        port = leaveHalf();
-    if (lie.before == Before::HalfThenFileChanged)
-        changeTheFile("server/forsend/405060.zip");
-    {
-        TransferServer liar("ftp", folder / "server", withPort(lie.options(port), port));
-        const std::string failure = fetch(port);
-        if (lie.failure) {
-            EXPECT_NE(failure.find(lie.failure), std::string::npos) << failure;
-            EXPECT_EQ(folder.read("download/405060.zip"), "the old file");
-        } else {
-            EXPECT_EQ(failure, "no failure");
-            EXPECT_TRUE(sameBytes(folder.read("download/405060.zip"), current));
-        }
-        expectOldOrRight();
-    }
-    TransferServer honest("ftp", folder / "server", withPort({}, port));
-    EXPECT_EQ(fetch(port), "no failure");
-    EXPECT_TRUE(sameBytes(folder.read("download/405060.zip"), current));
-}
+TEST_P(LyingFtpServer, NeverCommitsAWrongFileAndTheNextHonestRunCompletesIt) { runLie(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, LyingFtpServer,
@@ -315,7 +298,7 @@ TEST_F(LyingFtpServer, PartialDataOfAnotherServerOrFolderIsNotContinued)
     current = pattern(current.size(), 'k');
     folder.write("server/elsewhere/405060.zip", current);
     TransferServer same("ftp", folder / "server", withPort({}, port));
-    EXPECT_EQ(fetch(port, "elsewhere"), "no failure");
+    EXPECT_EQ(fetchFrom(port, "elsewhere"), "no failure");
     EXPECT_TRUE(sameBytes(folder.read("download/405060.zip"), current));
 }
 

@@ -12,6 +12,7 @@
 #include "platform/curl/CurlHttpClient.h"
 #include "platform/curl/PartialFile.h"
 #include "support/TempFolder.h"
+#include "TransferTestHelpers.h"
 #include "support/TransferServers.h"
 
 namespace zt::test {
@@ -30,16 +31,6 @@ private:
     std::atomic<bool> armed_;
     mutable std::atomic<int> asked_ = 0;
 };
-
-std::string failureOf(const std::function<void()>& work)
-{
-    try {
-        work();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "no failure";
-}
 
 class CurlStopTest : public ::testing::Test {
 protected:

@@ -13,21 +13,12 @@
 #include "common/TemporaryName.h"
 #include "platform/curl/PartialFile.h"
 #include "support/TempFolder.h"
+#include "TransferTestHelpers.h"
 
 namespace zt::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string failureOf(const std::function<void()>& work)
-{
-    try {
-        work();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "no failure";
-}
 
 void append(PartialFile& part, const std::string& data) { ASSERT_EQ(part.append(data.data(), data.size()), data.size()); }
 
