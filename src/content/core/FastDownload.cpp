@@ -71,8 +71,6 @@ FastDownloadOutcome FastDownload::byHttp(const FastDownloadRequest& request, Dow
     const std::string host = siteHost();
     log_.addLine("Подключение через HTTP к " + host + "...");
     try {
-        if (!http_)
-            throw std::runtime_error("no HTTP client");
         return httpFiles(request, monitor, host);
     } catch (const std::exception& error) {
         log_.addLine("Произошла ошибка при скачивании файла: ");
@@ -97,6 +95,8 @@ FastDownloadOutcome FastDownload::httpFiles(const FastDownloadRequest& request, 
             outcome.failed = true;
             continue;
         }
+        if (!http_)
+            throw std::runtime_error("no HTTP client");
         HttpRequest get;
         get.url = site_ + "/" + UrlText::escape(ForwardSlashes(request.needFiles[i]), true);
         get.resume = true;
