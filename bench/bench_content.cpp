@@ -6,7 +6,8 @@
 //       the download module's per-file steps / curl fetching the same list in one call
 //   bench_content skip [products=10000] [runs=3] a distribution pass that finds every
 //       product present in 3 content folders / rsync -a --ignore-existing --dry-run
-// A ratio above 1 means the program is faster (throughput), below 1 slower.
+// A ratio above 1 means the program is faster (throughput), below 1 slower. The output
+// ends with "ratio: <value>", the lowest ratio of the mode.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -94,6 +95,9 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// The lowest ratio measured, printed last.
+double lowestRatio = 0;
+
 // Alternates the two, prints each pair, returns median(reference) / median(ours).
 double compare(const char* what, int runs, const std::function<void()>& ours, const std::function<void()>& reference)
 {
@@ -106,6 +110,7 @@ double compare(const char* what, int runs, const std::function<void()>& ours, co
     const double ratio = median(b) / median(a);
     std::printf("%s: median ours %.3f s, reference %.3f s, ratio (speed ours / reference) %.3f\n", what, median(a),
                 median(b), ratio);
+    lowestRatio = lowestRatio == 0 ? ratio : std::min(lowestRatio, ratio);
     return ratio;
 }
 
@@ -292,5 +297,7 @@ int main(int argc, char** argv)
         status = 1;
     }
     fs::remove_all(work);
+    if (status == 0)
+        std::printf("ratio: %.3f\n", lowestRatio);
     return status;
 }

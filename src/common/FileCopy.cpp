@@ -151,11 +151,33 @@ bool FileCopy::sameFile(const std::filesystem::path& a, const std::filesystem::p
     return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+namespace {
+
+bool sameStamp(const struct stat& a, const struct stat& b)
+{
+    return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+// A source written to while it was read gives a copy that is neither the old nor the new
+// file: its size and time after the copy must be those it had before.
+void requireUnchanged(const SourceFile& in, std::int64_t copied, const std::filesystem::path& source)
+{
+    struct stat now{};
+    if (fstat(in.fd(), &now) != 0)
+        fail(errno, "Cannot read " + source.string());
+    if (!sameStamp(now, in.info()) || copied != in.info().st_size)
+        fail(EAGAIN, source.string() + " changed while it was copied");
+}
+
+}  // namespace
+
 CopyResult FileCopy::copy(const std::filesystem::path& source, const std::filesystem::path& destination,
                           Progress& progress)
 {
     if (source == destination || sameFile(source, destination))
         fail(EINVAL, "File cannot be copied into itself");
+    if (TemporaryName::isReserved(destination.filename().string()))
+        fail(EINVAL, "Cannot create " + destination.string() + ": the name is kept for the program's own files");
     SourceFile in(source);
     const struct stat& info = in.info();
 
@@ -175,6 +197,7 @@ CopyResult FileCopy::copy(const std::filesystem::path& source, const std::filesy
         copied += n;
         progress.setPosition(copied);
     }
+    requireUnchanged(in, copied, source);
     fchmod(out.fd(), info.st_mode & 07777);
     const struct timespec times[2] = {info.st_atim, info.st_mtim};
     if (futimens(out.fd(), times) != 0)

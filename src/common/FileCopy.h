@@ -19,7 +19,9 @@ public:
     static constexpr std::size_t BlockSize = 1 << 20;
 
     // Throws std::system_error with a message naming the file on failure, among them
-    // "File cannot be copied into itself" when both names reach the same file.
+    // "File cannot be copied into itself" when both names reach the same file, and
+    // "<source> changed while it was copied" when the source's size or modification time
+    // after the copy differ from those before it (the copy is then not committed).
     static CopyResult copy(const std::filesystem::path& source, const std::filesystem::path& destination,
                            Progress& progress);
 

@@ -52,6 +52,11 @@ std::string TemporaryName::machineTag()
     return tag;
 }
 
+bool TemporaryName::isReserved(const std::string& fileName)
+{
+    return fileName.rfind(ReservedPrefix, 0) == 0;
+}
+
 std::string TemporaryName::pattern(const std::filesystem::path& folder)
 {
     const std::string name = Prefix + machineTag() + "-" + std::to_string(getpid()) + "-XXXXXX";

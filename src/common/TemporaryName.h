@@ -13,6 +13,9 @@ namespace zt {
 
 class TemporaryName {
 public:
+    // Names the program keeps for its own files in a folder (temporary copies, partial
+    // downloads): no name from a list, a server or a folder listing may begin with it.
+    static constexpr const char* ReservedPrefix = ".zt-";
     static constexpr const char* Prefix = ".zt-tmp-";
     // A temporary file of another machine (a shared folder) counts as left behind only
     // when it has not changed for this long.
@@ -32,6 +35,9 @@ public:
     // earlier run are gone then, and a loop writing thousands of files into one folder
     // does not read the folder again for each of them.
     static void removeStaleOnce(const std::filesystem::path& folder);
+
+    // True for a file name the program keeps for its own files.
+    static bool isReserved(const std::string& fileName);
 
     // The machine part of the names made here.
     static std::string machineTag();

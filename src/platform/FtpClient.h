@@ -23,6 +23,8 @@ struct FtpLogin {
     ProxySettings proxy;
     // Connecting, each reply and a data connection without progress may take this long.
     long timeoutSeconds = 60;
+    // When set, its Stop ends every wait of the session (greeting, replies, transfers).
+    const Progress* stop = nullptr;
 };
 
 class FtpError : public std::runtime_error {
@@ -39,11 +41,13 @@ public:
     virtual void makeDirectory(const std::string& name) = 0;
     // Size of a remote file in bytes, or -1 when it does not exist.
     virtual std::int64_t size(const std::string& remoteName) = 0;
-    // Downloads into targetPath under a temporary name, renamed when complete and of the
-    // size the server reports. A broken download keeps its partial data beside the target
-    // (hidden, under a name of its own) and the next retrieve of that target continues
-    // from it (REST) when the server allows it. Stop requested through progress ends it
-    // with FtpError; the caller tells the two apart by asking progress.
+    // Downloads into targetPath under a temporary name, renamed only when exactly the size
+    // the server reported (SIZE) arrived; more data than that fails at once. A broken
+    // download of a large file keeps its partial data beside the target (hidden, under a
+    // name of its own) with what identified the file (server, path, SIZE, MDTM), and the
+    // next retrieve of that target from the same file continues from it (REST) when the
+    // server allows it. Stop requested through progress ends it with FtpError and removes
+    // the partial data; the caller tells the two apart by asking progress.
     virtual void retrieve(const std::string& remoteName, const std::string& targetPath, Progress& progress) = 0;
     virtual void store(const std::string& sourcePath, const std::string& remoteName, Progress& progress) = 0;
     virtual void remove(const std::string& remoteName) = 0;

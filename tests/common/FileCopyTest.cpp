@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <functional>
 #include <random>
 
 #include "common/FileCopy.h"
@@ -102,6 +104,59 @@ TEST_F(FileCopyTest, StopLeavesNoDestination)
     EXPECT_EQ(CopyFileWithProgress(source, folder / "dst/Product.zip", progress), CopyResult::Stopped);
     EXPECT_EQ(folder.read("dst/Product.zip"), "previous version");
     EXPECT_EQ(entries(folder / "dst"), std::vector<std::string>{"Product.zip"});
+}
+
+// Progress that runs a change of the source once the copy has moved its first block.
+class ChangeAfterFirstBlock : public Progress {
+public:
+    explicit ChangeAfterFirstBlock(std::function<void()> change) : change_(std::move(change)) {}
+    void setMaximum(std::int64_t) override {}
+    void setPosition(std::int64_t position) override
+    {
+        if (position > 0 && change_) {
+            change_();
+            change_ = nullptr;
+        }
+    }
+    bool stopRequested() const override { return false; }
+
+private:
+    std::function<void()> change_;
+};
+
+TEST_F(FileCopyTest, ASourceThatChangesWhileCopiedIsNotCommitted)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"rewritten with the same size", [&] { setModificationTime(source, modificationTime(source) + 60); }},
+        {"grown", [&] { std::ofstream(source, std::ios::app | std::ios::binary) << "more"; }},
+        {"shrunk", [&] { std::filesystem::resize_file(source, FileCopy::BlockSize / 2); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.write("src/Product.zip", content);
+        setModificationTime(source, 1700000000);
+        folder.write("dst/Product.zip", "previous version");
+        ChangeAfterFirstBlock progress(c.change);
+        try {
+            FileCopy::copy(source, folder / "dst/Product.zip", progress);
+            ADD_FAILURE() << "a changing source was committed";
+        } catch (const std::system_error& e) {
+            EXPECT_NE(std::string(e.what()).find("changed while it was copied"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(folder.read("dst/Product.zip"), "previous version");
+        EXPECT_EQ(entries(folder / "dst"), std::vector<std::string>{"Product.zip"});
+    }
+}
+
+TEST_F(FileCopyTest, RefusesADestinationNamedLikeTheProgramsOwnFiles)
+{
+    NullProgress progress;
+    EXPECT_THROW(FileCopy::copy(source, folder / ".zt-part-0123456789abcdef", progress), std::system_error);
+    EXPECT_FALSE(std::filesystem::exists(folder / ".zt-part-0123456789abcdef"));
 }
 
 TEST_F(FileCopyTest, WriteFailureLeavesNoPartialFileAndSourceIntact)

@@ -74,6 +74,25 @@ TEST_F(DcHubPageTest, SignInSetsTheRegisteredOrUnregisteredState)
     EXPECT_FALSE(page.nick().isReadOnly());
 }
 
+// Switching to another tab and back shows the page again: a nick typed for registration
+// stays; the nick of a registered branch is the session's.
+TEST_F(DcHubPageTest, ANickTypedButNotRegisteredSurvivesShowingThePageAgain)
+{
+    session.userDc.clear();
+    page.setUpAccount();
+    page.show();
+    page.nick().setText(QStringLiteral("Kedrovsk305"));
+    page.hide();
+    page.show();
+    EXPECT_EQ(page.nick().text(), QStringLiteral("Kedrovsk305"));
+
+    session.userDc = "Registered305";
+    page.setUpAccount();
+    page.hide();
+    page.show();
+    EXPECT_EQ(page.nick().text(), QStringLiteral("Registered305"));
+}
+
 TEST_F(DcHubPageTest, TheSummaryFillsTheGrid)
 {
     session.userDc = "Kedrovsk305";

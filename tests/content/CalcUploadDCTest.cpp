@@ -63,11 +63,30 @@ TEST_F(CalcUploadDCTest, SumsEachNickSendsTheSumsInOneTransactionAndDeletesTheLo
     EXPECT_TRUE(count.sent);
     EXPECT_THAT(log.lines(),
                 ElementsAre("Открываем файл: " + path.string(), CalcUploadDC::ReadLine,
-                            "Пропущено нераспознанных строк: 2", "Отправляем информацию на сервер о Ozersk218 ",
+                            "Пропущено нераспознанных строк: 2",
+                            "Нераспознанные строки (1) дописаны в файл " + path.string() + ".unparsed",
+                            "Отправляем информацию на сервер о Ozersk218 ",
                             "Отправляем информацию на сервер о O'Hara ", CalcUploadDC::SentLine));
     EXPECT_THAT(events.texts(), ElementsAre(CalcUploadDC::SentEvent));
     // Only the line the client was still writing stays, for the next count.
     EXPECT_EQ(folder.read(".dc++/Logs/Uploads.log"), "x передано Tail (ip), 99");
+}
+
+// Lines that cannot be read are not lost with the log: each count appends them, as they
+// stood, to a file beside the log.
+TEST_F(CalcUploadDCTest, UnparsedLinesAreKeptBesideTheLog)
+{
+    const auto path = writeLog(upload("Broken", "12x4") + upload("Good", "5") + "x передано Nick (ip) 10 (10 B)\r\n");
+    sql.count(CalcUploadDC::insertStatement("305", {"Good ", 5}), 1);
+    EXPECT_TRUE(core.run().sent);
+    const std::string side = ".dc++/Logs/Uploads.log.unparsed";
+    EXPECT_EQ(folder.read(side), upload("Broken", "12x4") + "x передано Nick (ip) 10 (10 B)\r\n");
+    EXPECT_TRUE(log.contains("Нераспознанные строки (2) дописаны в файл " + path.string() + ".unparsed"));
+
+    writeLog(upload("Broken again", "-1") + upload("Good", "5"));
+    EXPECT_TRUE(core.run().sent);
+    EXPECT_EQ(folder.read(side), upload("Broken", "12x4") + "x передано Nick (ip) 10 (10 B)\r\n" +
+                                     upload("Broken again", "-1"));
 }
 
 TEST_F(CalcUploadDCTest, WithoutAnyLogSaysSoAndSendsNothing)

@@ -6,6 +6,8 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+
 #include "content/ContentFixture.h"
 #include "content/core/ContentDistribution.h"
 #include "content/core/DistributionView.h"
@@ -33,7 +35,11 @@ public:
     }
     Progress& copyProgress() override { return *this; }
     void setMaximum(std::int64_t) override {}
-    void setPosition(std::int64_t) override {}
+    void setPosition(std::int64_t) override
+    {
+        if (whileCopying)
+            whileCopying();
+    }
     bool stopRequested() const override { return stop; }
 
     int logClears = 0;
@@ -41,6 +47,7 @@ public:
     std::vector<std::pair<int, int>> selected;
     std::optional<std::pair<int, int>> stopAt;
     bool stop = false;
+    std::function<void()> whileCopying;  // runs at each progress step of a copy
     std::int64_t pairsDone = -1, pairsTotal = -1;
 };
 
@@ -154,6 +161,53 @@ TEST_F(ContentDistributionTest, AFailedCopyKeepsTheOldFileAndThePositionAndDelet
     if (!canStillWrite) {
         EXPECT_EQ(folder.read("srv2/405060.zip"), "older copy");
     }
+}
+
+// A product still being written into the source folder (by a download, by hand) must not
+// reach the content folders half-written, nor be deleted as if it had.
+TEST_F(ContentDistributionTest, AProductThatChangesWhileCopiedIsNeitherCommittedNorDeleted)
+{
+    options.deleteAfterCopy = true;
+    folder.write("srv1/405060.zip", "older copy");
+    folder.write("srv1/405061.ZIP", "older copy");
+    std::string first;
+    view.whileCopying = [&] {
+        if (first.empty() && !view.selected.empty() && view.selected.back() == std::make_pair(0, 0)) {
+            first = view.shownFiles[0];
+            folder.write("download/" + first, "product, newer and longer");
+        }
+    };
+    EXPECT_EQ(distribution.freshPass(options, view), PassOutcome::Failed);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(folder.read("srv1/" + first), "older copy");
+    EXPECT_EQ(folder.read("download/" + first), "product, newer and longer");
+
+    view.whileCopying = nullptr;
+    EXPECT_EQ(distribution.freshPass(options, view), PassOutcome::Completed);
+    EXPECT_EQ(folder.read("srv1/" + first), "product, newer and longer");
+    EXPECT_EQ(folder.read("srv2/" + first), "product, newer and longer");
+    EXPECT_FALSE(std::filesystem::exists(folder / "download" / first));
+}
+
+TEST_F(ContentDistributionTest, AProductThatChangesAfterItsCopiesIsKeptForTheNextPass)
+{
+    options.deleteAfterCopy = true;
+    bool changed = false;
+    view.whileCopying = [&] {
+        // While the last pair is copied, the first product (copied everywhere already) changes.
+        if (!changed && !view.selected.empty() && view.selected.back() == std::make_pair(1, 1)) {
+            changed = true;
+            folder.write("download/" + view.shownFiles[0], "changed after its copies");
+        }
+    };
+    EXPECT_EQ(distribution.freshPass(options, view), PassOutcome::Completed);
+    EXPECT_EQ(folder.read("download/" + view.shownFiles[0]), "changed after its copies");
+    EXPECT_FALSE(std::filesystem::exists(folder / "download" / view.shownFiles[1]));
+
+    view.whileCopying = nullptr;
+    EXPECT_EQ(distribution.freshPass(options, view), PassOutcome::Completed);
+    EXPECT_EQ(folder.read("srv2/" + view.shownFiles[0]), "changed after its copies");
+    EXPECT_FALSE(std::filesystem::exists(folder / "download" / view.shownFiles[0]));
 }
 
 TEST_F(ContentDistributionTest, RefusesAnEmptySourceAndAContentFolderThatIsTheSource)

@@ -175,8 +175,10 @@ TEST_F(ContentDownloadTest, AnFtpTransferCutShortKeepsTheOldFileAndTheNextRunRes
     folder.write("ftp/forsend/405060.zip", product("405060", 2000000));
     folder.write("download/405060.zip", "the old file");
     request.files = {"405060.zip"};
+    int port = 0;
     {
         TransferServer faulty("ftp", folder / "ftp", {"--cut-after", "700000"});
+        port = faulty.port();
         request.servers = {ftpServer(faulty.port())};
         RecordingMonitor monitor;
         EXPECT_EQ(run(monitor).fetched, 0);
@@ -187,12 +189,13 @@ TEST_F(ContentDownloadTest, AnFtpTransferCutShortKeepsTheOldFileAndTheNextRunRes
             << ::testing::PrintToString(log.lines());
         EXPECT_EQ(events.texts().back(), "Не смог скачать по FTP файл 405060.zip с 127.0.0.1");
     }
-    TransferServer good("ftp", folder / "ftp");
+    TransferServer good("ftp", folder / "ftp", {"--port", std::to_string(port)});
     request.servers = {ftpServer(good.port())};
     RecordingMonitor monitor;
     EXPECT_EQ(run(monitor).fetched, 1);
     EXPECT_EQ(downloaded("405060.zip"), product("405060", 2000000));
-    EXPECT_TRUE(hasLine(good.received(), "REST 700000"));
+    // The next run continues, asking again for the end of the partial data to compare it.
+    EXPECT_TRUE(hasLine(good.received(), "REST " + std::to_string(700000 - CurlFtpClient::OverlapBytes)));
 }
 
 TEST_F(ContentDownloadTest, HttpFaultsKeepTheOldFileAndReportTheReason)
@@ -201,8 +204,10 @@ TEST_F(ContentDownloadTest, HttpFaultsKeepTheOldFileAndReportTheReason)
     folder.write("download/it's 100%.zip", "the old file");
     folder.write("web/content/it's 100%.zip", product("100"));
     request.files = {"405062.zip", "999999.zip", "it's 100%.zip"};
+    int port = 0;
     {
         TransferServer faulty("http", folder / "web", {"--cut-after", "100000"});
+        port = faulty.port();
         request.servers = {httpServer(faulty.port())};
         RecordingMonitor monitor;
         EXPECT_EQ(run(monitor).fetched, 0);
@@ -214,7 +219,7 @@ TEST_F(ContentDownloadTest, HttpFaultsKeepTheOldFileAndReportTheReason)
                                              "/content/999999.zip: HTTP 404"));
         EXPECT_FALSE(std::filesystem::exists(folder / "download/999999.zip"));
     }
-    TransferServer good("http", folder / "web");
+    TransferServer good("http", folder / "web", {"--port", std::to_string(port)});
     request.servers = {httpServer(good.port())};
     RecordingMonitor monitor;
     EXPECT_EQ(run(monitor).fetched, 2);
@@ -237,10 +242,64 @@ TEST_F(ContentDownloadTest, StopEndsTheRunAtOnceAndDeletesNothing)
     EXPECT_TRUE(outcome.stopped);
     EXPECT_FALSE(outcome.distribute);
     EXPECT_EQ(log.lines().back(), "Закачка остановлена!");
+    EXPECT_TRUE(log.contains("Удаляю недокачанный 405063.zip"));
     EXPECT_FALSE(log.contains("   Не удалось скачать 405063.zip"));
     EXPECT_EQ(downloaded("405060.zip"), "fetched earlier");
     EXPECT_FALSE(std::filesystem::exists(folder / "download/405063.zip"));
     EXPECT_EQ(soundsPlayed(), std::vector<int>{7}) << "no final sound after a stop";
+}
+
+// Servers that lie about the file: the old file stays, the failure is shown and sent to
+// the event log, and the next run against the same server, honest now, fetches the file.
+TEST_F(ContentDownloadTest, LyingServersNeverReplaceTheOldFile)
+{
+    folder.write("ftp/forsend/405060.zip", product("405060", 1500000));
+    struct Case {
+        const char* name;
+        const char* kind;
+        std::vector<std::string> options;
+        const char* reason;
+        bool headFails;  // a HEAD that fails reads as a missing file and sends no event
+    };
+    const Case cases[] = {
+        {"redirect elsewhere", "http", {"--redirect-to", "ftp://127.0.0.1:1/"}, "redirected to ftp://127.0.0.1:1/", true},
+        {"body shorter than announced", "http", {"--get-length-delta", "-10"}, "announced 300000 bytes", false},
+        {"body without a length, cut", "http", {"--no-length", "--cut-after", "1000"}, "received 1000 of 300000", false},
+        {"more data than SIZE", "ftp", {"--size-delta", "-10"}, "more than the 1499990 bytes", false},
+        {"less data than SIZE", "ftp", {"--size-delta", "10"}, "closed after 1500000 of 1500010 bytes", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.write("download/405060.zip", "the old file");
+        events.clear();
+        const bool http = std::string(c.kind) == "http";
+        const std::filesystem::path root = folder / (http ? "web" : "ftp");
+        const std::string how = http ? "HTTP" : "FTP";
+        request.files = {"405060.zip"};
+        int port = 0;
+        {
+            TransferServer liar(c.kind, root, c.options);
+            port = liar.port();
+            request.servers = {http ? httpServer(port) : ftpServer(port)};
+            RecordingMonitor monitor;
+            EXPECT_EQ(run(monitor).fetched, 0);
+            EXPECT_EQ(downloaded("405060.zip"), "the old file");
+            EXPECT_TRUE(log.contains(c.headFails ? "   Файл не найден." : "   Не удалось скачать 405060.zip"));
+            const auto lines = log.lines();
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                    [&](const std::string& l) { return l.find(c.reason) != std::string::npos; }))
+                << ::testing::PrintToString(lines);
+            if (c.headFails)
+                EXPECT_TRUE(events.texts().empty());
+            else
+                EXPECT_EQ(events.texts(),
+                          std::vector<std::string>{"Не смог скачать по " + how + " файл 405060.zip с 127.0.0.1"});
+        }
+        TransferServer honest(c.kind, root, {"--port", std::to_string(port)});
+        RecordingMonitor monitor;
+        EXPECT_EQ(run(monitor).fetched, 1);
+        EXPECT_EQ(downloaded("405060.zip"), http ? product("405060") : product("405060", 1500000));
+    }
 }
 
 TEST_F(ContentDownloadTest, UnreachableServersAreReportedAndTheRunGoesOn)

@@ -71,6 +71,42 @@ TEST_F(FastDownloadTest, AFileCutShortIsAFailureAndKeepsTheOldFile)
     EXPECT_TRUE(log.contains("   Не удалось скачать Updater.exe")) << "the work goes on with the next file";
 }
 
+// An update site that moved answers with a page pointing to the new place: the archive
+// comes from there, the page never becomes the archive; a move to an address that is not
+// http or https fails and keeps the old archive.
+TEST_F(FastDownloadTest, AMovedSiteGivesTheArchiveNeverItsPage)
+{
+    const std::string archive(200000, 'z');
+    folder.write("site/ZarvelIK/ZarvelIK.zip", archive);
+    folder.write("ZarvelIK.zip", "the old archive");
+    TransferServer site("http", folder / "site");
+    FastDownloadRequest request;
+    request.needFiles = {"ZarvelIK\\ZarvelIK.zip"};
+    request.saveAs = {"ZarvelIK.zip"};
+    {
+        TransferServer moved("http", folder / "site", {"--redirect-to", site.url("/ZarvelIK/ZarvelIK.zip")});
+        EXPECT_FALSE(run(moved.url(""), request).failed);
+        EXPECT_EQ(folder.read("ZarvelIK.zip"), archive);
+    }
+    folder.write("ZarvelIK.zip", "the old archive");
+    TransferServer elsewhere("http", folder / "site", {"--redirect-to", "ftp://127.0.0.1:1/ZarvelIK.zip"});
+    EXPECT_TRUE(run(elsewhere.url(""), request).failed);
+    EXPECT_EQ(folder.read("ZarvelIK.zip"), "the old archive");
+}
+
+TEST_F(FastDownloadTest, WithoutAnHttpClientTheWorkFailsWithALine)
+{
+    log.clear();
+    FastDownload download(context, log, [] { return std::unique_ptr<FtpClient>(new CurlFtpClient); }, nullptr,
+                          "http://127.0.0.1:1");
+    RecordingMonitor monitor;
+    const auto outcome = download.run(programFiles(), monitor);
+    EXPECT_TRUE(outcome.failed);
+    EXPECT_TRUE(log.contains("Произошла ошибка при скачивании файла: ")) << ::testing::PrintToString(log.lines());
+    EXPECT_EQ(events.texts().back(), "Не смог подключится к HTTP по адресу: 127.0.0.1:1");
+    EXPECT_EQ(folder.read("Plugins/7z.exe"), "the old archiver");
+}
+
 TEST_F(FastDownloadTest, AFailingSizeRequestStopsTheWorkAndKeepsTheWindowOpen)
 {
     TransferServer site("http", folder / "site");

@@ -1,5 +1,5 @@
 // The digital library against the scripted client: statement texts with quoting, the
-// bulk reader creation (case of Cyrillic names, a name added once, the question, a
+// bulk reader creation (case of Cyrillic names, a name that stands twice added twice, the question, a
 // failure), confirming orders, random orders without readers, and clearing the history.
 
 #include <gmock/gmock.h>
@@ -61,25 +61,32 @@ TEST_F(LibraryTest, StatementsAreWordForWordAndQuoteWhatTheyCarry)
     EXPECT_THROW(Library::lackingResourcesStatement("500; drop table Ресурс"), SqlInputError);
 }
 
-TEST_F(LibraryTest, BulkCreationAddsEachMissingNameOnceComparingCyrillicRegardlessOfCase)
+// A student with two contracts stands twice in the list: both logins are created, so the
+// second contract can sign in too.
+TEST_F(LibraryTest, BulkCreationAddsEveryMissingLineComparingCyrillicRegardlessOfCase)
 {
     sql.answer(Library::readerNamesStatement(), {"ИмяЧитателя"},
                {{SqlValue("ИВАНОВ ИВАН ИВАНОВИЧ")}, {SqlValue("ёлкин пётр ильич")}, {SqlValue("Петров Пётр Петрович")}});
-    sql.count(insert("Сидорова Анна Павловна", "305-14-0002"), 1).count(insert("Д'Артаньян Шарль Ожье", "305-15-0005"), 1);
+    sql.count(insert("Сидорова Анна Павловна", "305-14-0002"), 1)
+        .count(insert("Сидорова Анна Павловна", "305-15-0004"), 1)
+        .count(insert("Д'Артаньян Шарль Ожье", "305-15-0005"), 1);
     dialogs.thenAnswer(1).thenAnswer(1);
 
     const BulkReaders result = library.addMissingReaders(students);
 
     EXPECT_TRUE(result.asked);
     EXPECT_EQ(result.readers, 3);
-    EXPECT_EQ(result.added, 2);
+    EXPECT_EQ(result.added, 3);
     EXPECT_THAT(sql.statements(), ElementsAre(Library::readerNamesStatement(), insert("Сидорова Анна Павловна", "305-14-0002"),
+                                              insert("Сидорова Анна Павловна", "305-15-0004"),
                                               insert("Д'Артаньян Шарль Ожье", "305-15-0005")));
     EXPECT_THAT(events.texts(),
                 ElementsAre("Успешно зарегистрировал студента Сидорова Анна Павловна в Цифровой библиотеке",
+                            "Успешно зарегистрировал студента Сидорова Анна Павловна в Цифровой библиотеке",
                             "Успешно зарегистрировал студента Д'Артаньян Шарль Ожье в Цифровой библиотеке"));
     EXPECT_THAT(log.lines(), ElementsAre("Этап 1. Собираем список читателей из БД Библиотеки", "   Найдено студентов - 3", " ",
                                          "Этап 2. Добавляем отсутствующих пользователей в БД",
+                                         "Сидорова Анна Павловна не найден в базе ЦБ. Добавляем его...", "",
                                          "Сидорова Анна Павловна не найден в базе ЦБ. Добавляем его...", "",
                                          "Д'Артаньян Шарль Ожье не найден в базе ЦБ. Добавляем его...", ""));
     EXPECT_THAT(dialogs.firstLines(), ElementsAre(::testing::StartsWith("Автоматическое создание"), "Операция успешно завершена."));

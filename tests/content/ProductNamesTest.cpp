@@ -17,6 +17,8 @@ TEST(ProductFileNameTest, OnlyNamesInsideTheFolderArePlain)
         {"405060.zip", true},  {"it's 100%.zip", true}, {"ECO01-03.ZIP", true}, {"", false},
         {".", false},          {"..", false},           {"../405060.zip", false}, {"a/b.zip", false},
         {"a\\b.zip", false},   {"x..zip", false},       {"tab\t.zip", false},     {"/etc/passwd", false},
+        // The program's own partial and temporary files: a list line can never name them.
+        {".zt-part-0123456789abcdef", false}, {".zt-tmp-1a2b3c4d-99-Ab12Cd.zip", false}, {".x.zip.part", true},
     };
     for (const auto& [name, plain] : cases)
         EXPECT_EQ(ProductFileName::isPlain(name), plain) << name;

@@ -13,8 +13,25 @@ it is terminated. Fault options:
     --stall-after N  after N bytes the server sends nothing more
     --no-resume      FTP refuses REST, HTTP ignores Range and always sends the whole file
     --log FILE       one line per command or request received
+Lying answers (each a fault a client must not take for the file):
+    FTP  --size-delta D        SIZE answers the real size + D
+    FTP  --extra-bytes N       RETR sends N bytes more than the file holds
+    FTP  --rest-ignored        REST is accepted, but RETR sends from the start
+    FTP  --stall-command CMD   CMD (SIZE, MDTM, ...) never gets a reply
+    FTP  --stall-banner        a connection is accepted, the greeting never comes
+    HTTP --redirect-to URL     every answer is a 302 to URL with an HTML page as body
+    HTTP --get-length-delta D  GET announces its length + D and sends the real data
+    HTTP --no-length           GET announces no length and ends the body by closing
+    HTTP --range-start-delta D a 206 names a start D bytes off the one it sends from
+    HTTP --range-total-delta D a 206 names a total D bytes off the file's size
+    HTTP --range-star          a 206 carries "Content-Range: bytes */size"
+    HTTP --range-on-200        a Range is answered 200 with a Content-Range and the tail
+    HTTP --ignore-if-range     If-Range is ignored: a changed file is still sent as a 206
+    HTTP --stall-headers       a request is read, the answer never comes
+Every HTTP answer of a file carries an ETag and a Last-Modified made from its size and time.
 """
 import argparse
+import email.utils
 import os
 import re
 import sys
@@ -60,6 +77,13 @@ class FaultyFile:
         self.closed = False
 
     def read(self, count=-1):
+        data = self._read(count)
+        if not data and getattr(self._args, "extra_bytes", None) and not getattr(self, "_extra_sent", False):
+            self._extra_sent = True
+            return b"X" * self._args.extra_bytes
+        return data
+
+    def _read(self, count=-1):
         limit = self._args.cut_after if self._args.cut_after is not None else self._args.stall_after
         if limit is not None and self._sent >= limit:
             if self._args.stall_after is not None:
@@ -91,18 +115,36 @@ def serve_ftp(args):
     authorizer.add_user(args.user, args.password, args.root, perm="elradfmwMT")
 
     class Handler(FTPHandler):
+        def handle(self):
+            if args.stall_banner:
+                return
+            return super().handle()
+
         def pre_process_command(self, line, cmd, arg):
             log_line(args, line if cmd != "PASS" else "PASS ***")
+            if args.stall_command and cmd == args.stall_command.upper():
+                return
             return super().pre_process_command(line, cmd, arg)
+
+        def ftp_SIZE(self, path):
+            if not args.size_delta:
+                return super().ftp_SIZE(path)
+            if not self.fs.isfile(self.fs.realpath(path)):
+                self.respond("550 not retrievable.")
+                return
+            self.respond("213 %d" % (self.fs.getsize(path) + args.size_delta))
 
         def ftp_REST(self, line):
             if args.no_resume:
                 self.respond("502 REST not implemented.")
                 return
+            if args.rest_ignored:
+                self.respond("350 Restarting at position %s." % line)
+                return
             return super().ftp_REST(line)
 
         def ftp_RETR(self, file):
-            if args.cut_after is None and args.stall_after is None:
+            if args.cut_after is None and args.stall_after is None and not args.extra_bytes:
                 return super().ftp_RETR(file)
             original = self.fs.open
 
@@ -140,34 +182,65 @@ def serve_http(args):
                 return None
             return full
 
+        def plain(self, status, body, headers=()):
+            self.send_response(status)
+            for name, value in headers:
+                self.send_header(name, value)
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            if self.command != "HEAD":
+                self.wfile.write(body)
+
         def answer(self, with_body):
             log_line(args, "%s %s Range=%s" % (self.command, self.path, self.headers.get("Range", "")))
+            if args.stall_headers:
+                time.sleep(3600)
+            if args.redirect_to:
+                self.plain(302, b"<html><body>Moved <a href=\"%s\">here</a></body></html>" % args.redirect_to.encode(),
+                           [("Location", args.redirect_to), ("Content-Type", "text/html")])
+                return
             path = self.path_of()
             if path is None:
-                body = b"not found"
-                self.send_response(404)
-                self.send_header("Content-Length", str(len(body)))
-                self.end_headers()
-                if with_body:
-                    self.wfile.write(body)
+                self.plain(404, b"not found")
                 return
-            size = os.path.getsize(path)
+            info = os.stat(path)
+            size = info.st_size
+            etag = '"%x-%x"' % (size, info.st_mtime_ns)
+            modified = email.utils.formatdate(info.st_mtime, usegmt=True)
             start = 0
             match = re.match(r"bytes=(\d+)-$", self.headers.get("Range", ""))
-            if match and not args.no_resume:
+            if_range = self.headers.get("If-Range")
+            if match and if_range and if_range not in (etag, modified) and not args.ignore_if_range:
+                match = None
+            ranged = bool(match) and not args.no_resume
+            if ranged:
                 start = int(match.group(1))
                 if start >= size:
-                    self.send_response(416)
-                    self.send_header("Content-Range", "bytes */%d" % size)
-                    self.send_header("Content-Length", "0")
-                    self.end_headers()
+                    self.plain(416, b"", [("Content-Range", "bytes */%d" % size)])
                     return
+            if ranged and not args.range_on_200:
                 self.send_response(206)
-                self.send_header("Content-Range", "bytes %d-%d/%d" % (start, size - 1, size))
+                if args.range_star:
+                    self.send_header("Content-Range", "bytes */%d" % size)
+                else:
+                    self.send_header("Content-Range", "bytes %d-%d/%d" % (start + args.range_start_delta, size - 1,
+                                                                          size + args.range_total_delta))
             else:
                 self.send_response(200)
-            self.send_header("Content-Length", str(size - start))
+                if ranged:
+                    self.send_header("Content-Range", "bytes %d-%d/%d" % (start, size - 1, size))
+                else:
+                    start = 0
+            length = size - start
+            if self.command == "GET":
+                length += args.get_length_delta
+            if not (args.no_length and self.command == "GET"):
+                self.send_header("Content-Length", str(length))
+            else:
+                self.close_connection = True
             self.send_header("Accept-Ranges", "bytes")
+            self.send_header("ETag", etag)
+            self.send_header("Last-Modified", modified)
             self.end_headers()
             if not with_body:
                 return
@@ -179,7 +252,7 @@ def serve_http(args):
                     if not chunk:
                         break
                     self.wfile.write(chunk)
-            if data._sent < size - start:
+            if data._sent != length:
                 self.close_connection = True
 
         def do_GET(self):
@@ -204,6 +277,20 @@ def main():
     parser.add_argument("--cut-after", type=int)
     parser.add_argument("--stall-after", type=int)
     parser.add_argument("--no-resume", action="store_true")
+    parser.add_argument("--size-delta", type=int, default=0)
+    parser.add_argument("--extra-bytes", type=int, default=0)
+    parser.add_argument("--rest-ignored", action="store_true")
+    parser.add_argument("--stall-command")
+    parser.add_argument("--stall-banner", action="store_true")
+    parser.add_argument("--redirect-to")
+    parser.add_argument("--get-length-delta", type=int, default=0)
+    parser.add_argument("--no-length", action="store_true")
+    parser.add_argument("--range-start-delta", type=int, default=0)
+    parser.add_argument("--range-total-delta", type=int, default=0)
+    parser.add_argument("--range-star", action="store_true")
+    parser.add_argument("--range-on-200", action="store_true")
+    parser.add_argument("--ignore-if-range", action="store_true")
+    parser.add_argument("--stall-headers", action="store_true")
     parser.add_argument("--log")
     parser.add_argument("--parent-pid", type=int, help="stop when this process ends, not with standard input")
     args = parser.parse_args()

@@ -158,14 +158,16 @@ void DcHubPage::showUsualFolders()
 void DcHubPage::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    showAccount();
+    // Coming back from another tab: a nick typed for registration stays.
+    showAccount(true);
     showUsualFolders();
 }
 
-void DcHubPage::showAccount()
+void DcHubPage::showAccount(bool keepTypedNick)
 {
     const Session& session = context_.session;
-    nick_->setText(qt(session.userDc));
+    if (!keepTypedNick || !session.userDc.empty() || nick_->isReadOnly())
+        nick_->setText(qt(session.userDc));
     password_->setText(qt(session.passwordDc));
     if (!session.timeExpiredDc.empty() || !session.userDc.empty())
         expiry_->setText(qt(session.timeExpiredDc));

@@ -29,8 +29,9 @@ public:
     // After sign-in above level 3: the fields and the buttons of a registered branch, or of
     // one without a nick.
     void setUpAccount();
-    // The account of the session in the three fields.
-    void showAccount();
+    // The account of the session in the three fields; keepTypedNick keeps a nick typed
+    // but not registered yet.
+    void showAccount(bool keepTypedNick = false);
     void setRegistered(bool registered);
 
     // The operations of the buttons.

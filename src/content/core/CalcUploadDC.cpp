@@ -1,5 +1,7 @@
 #include "content/core/CalcUploadDC.h"
 
+#include <cerrno>
+#include <fstream>
 #include <system_error>
 #include <vector>
 
@@ -37,6 +39,7 @@ UploadCount CalcUploadDC::run()
     log_.addLine(ReadLine);
     if (count.skipped > 0)
         log_.addLine("Пропущено нераспознанных строк: " + std::to_string(count.skipped));
+    keepUnparsed(count);
 
     send(count);
     removeCounted(count);
@@ -55,15 +58,41 @@ void CalcUploadDC::removeCounted(const UploadCount& count)
         AtomicFile::write(count.log, unfinished_);
 }
 
+std::filesystem::path CalcUploadDC::unparsedFile(const std::filesystem::path& log)
+{
+    return log.string() + ".unparsed";
+}
+
+// The lines that could not be counted go on the end of a file beside the log before the
+// log is deleted, so that none is lost; a failure to write it ends the count with the log
+// kept (the lines may then be appended twice, never lost).
+void CalcUploadDC::keepUnparsed(const UploadCount& count)
+{
+    if (unparsed_.empty())
+        return;
+    const auto side = unparsedFile(count.log);
+    std::ofstream out(side, std::ios::binary | std::ios::app);
+    for (const std::string& line : unparsed_)
+        out << line << "\r\n";
+    out.close();
+    if (!out)
+        throw std::system_error(errno ? errno : EIO, std::generic_category(), "Cannot write " + side.string());
+    log_.addLine("Нераспознанные строки (" + std::to_string(unparsed_.size()) + ") дописаны в файл " +
+                 side.string());
+}
+
 void CalcUploadDC::readLog(UploadCount& count)
 {
     const UploadLogContent content = UploadLogFile::read(count.log);
     unfinished_ = content.unfinished;
+    unparsed_.clear();
     for (const std::string& text : content.lines) {
         const UploadLine line = UploadLogLine::parse(text);
         if (line.kind == UploadLineKind::Malformed ||
-            (line.kind == UploadLineKind::Upload && !count.tally.add(line.entry)))
+            (line.kind == UploadLineKind::Upload && !count.tally.add(line.entry))) {
             ++count.skipped;
+            unparsed_.push_back(text);
+        }
         ++count.lines;
         if (observer_ && count.lines % ObserverStep == 0)
             observer_(count);

@@ -1,13 +1,16 @@
 #pragma once
 // The DC++ upload count: reads the client's upload log, sums the bytes given to each peer
 // nick and reports the sums to the central table TrafficDC, then deletes the log so the
-// next count starts from new entries (a last line still being written is kept). Runs on a worker thread (also at every sign-in);
-// lines go to the window's log pane, the running figures to an observer.
+// next count starts from new entries (a last line still being written is kept; lines that
+// cannot be counted are appended to "<log>.unparsed" first). Runs on a worker thread
+// (also at every sign-in); lines go to the window's log pane, the running figures to an
+// observer.
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "content/core/UploadTally.h"
 
@@ -47,16 +50,20 @@ public:
     UploadCount run();
 
     static std::string insertStatement(const std::string& filialId, const UploadEntry& entry);
+    // The file beside the log that keeps the lines no count could read.
+    static std::filesystem::path unparsedFile(const std::filesystem::path& log);
 
 private:
     void readLog(UploadCount& count);
     void send(const UploadCount& count);
     void removeCounted(const UploadCount& count);
+    void keepUnparsed(const UploadCount& count);
 
     AppContext& context_;
     LogSink& log_;
     Observer observer_;
     std::string unfinished_;
+    std::vector<std::string> unparsed_;
 };
 
 }  // namespace zt

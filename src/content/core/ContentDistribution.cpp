@@ -22,6 +22,18 @@ constexpr const char* CopyInterrupted =
 
 }  // namespace
 
+std::optional<ContentDistribution::Stamp> ContentDistribution::stampOf(const std::string& file)
+{
+    std::error_code error;
+    const auto size = std::filesystem::file_size(file, error);
+    if (error)
+        return std::nullopt;
+    const auto time = std::filesystem::last_write_time(file, error);
+    if (error)
+        return std::nullopt;
+    return Stamp{size, time};
+}
+
 ContentDistribution::ContentDistribution(AppContext& context, LogSink& log) : context_(context), log_(log) {}
 
 std::vector<std::string> ContentDistribution::settingsFolders() const
@@ -38,6 +50,7 @@ PassOutcome ContentDistribution::freshPass(const DistributionOptions& options, D
     resumeFolder_ = 0;
     resumeFile_ = 0;
     folders_ = settingsFolders();
+    copied_.clear();
     playSound(SoundEventId::OperationStart);
     return pass(options, view);
 }
@@ -137,9 +150,17 @@ bool ContentDistribution::copyPair(const std::string& source, const std::string&
     // A product stored under another letter case is replaced under its stored name.
     const std::string target = present ? *present : file;
     log_.addLine("Копирование " + source + file + " --> " + folder + target);
+    // What was copied: a product that differs from it later is not deleted from the source.
+    const auto stamp = stampOf(source + file);
     if (CopyFileWithProgress(source + file, folder + target, view.copyProgress()) == CopyResult::Stopped)
         return false;
     index.add(target);
+    // Copies of two versions, or of an unknown one, are never the same as the file now.
+    const auto known = copied_.find(file);
+    if (known == copied_.end())
+        copied_.emplace(file, stamp);
+    else if (known->second != stamp)
+        known->second.reset();
     return true;
 }
 
@@ -155,6 +176,12 @@ void ContentDistribution::deleteSources(const std::string& source, DistributionV
 {
     for (int n = 0; n < static_cast<int>(files_.size()); ++n) {
         view.select(-1, n);
+        const auto known = copied_.find(files_[n]);
+        if (known != copied_.end() && (!known->second || stampOf(source + files_[n]) != known->second)) {
+            log_.addLine("Файл " + source + files_[n] +
+                         " изменился после копирования и не удален: он будет скопирован при следующем распределении.");
+            continue;
+        }
         log_.addLine("Удаляем " + source + files_[n]);
         std::error_code error;
         if (!std::filesystem::remove(source + files_[n], error) || error)

@@ -8,9 +8,14 @@
 // an empty source folder setting is refused instead of being taken as "/", and a content
 // folder that is the source folder itself (under any spelling) stops the pass before
 // anything is copied, because "skip existing" plus "delete after copying" would otherwise
-// delete the only copy of every product.
+// delete the only copy of every product. A product that changes while it is copied is
+// not committed (the pass fails at it and resume retries it); one that differs after the
+// pass from what was copied (size, modification time) is not deleted from the source.
 
 #include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +54,13 @@ public:
     const std::vector<std::string>& folders() const { return folders_; }
 
 private:
+    struct Stamp {
+        std::uintmax_t size = 0;
+        std::filesystem::file_time_type time{};
+        bool operator==(const Stamp&) const = default;
+    };
+    static std::optional<Stamp> stampOf(const std::string& file);
+
     PassOutcome pass(const DistributionOptions& options, DistributionView& view);
     bool refuses(const std::string& source);
     // Copies (or skips) one pair; false when the copy was stopped.
@@ -64,6 +76,8 @@ private:
     std::vector<std::string> files_;
     int resumeFolder_ = 0;
     int resumeFile_ = 0;
+    // The source files copied in this pass, as they were when copied.
+    std::map<std::string, std::optional<Stamp>> copied_;
 };
 
 }  // namespace zt

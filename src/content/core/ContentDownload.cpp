@@ -151,10 +151,13 @@ bool ContentDownload::workFtp(const ContentServer& server)
         login.password = server.password;
         login.passive = context_.settings.ftpPassive;
         login.proxy = proxyOf(context_.settings);
+        login.stop = monitor_;
         ftp->connect(login);
         log_.addLine("Переходим на каталог " + server.folder + "...");
         ftp->changeDirectory(server.folder);
     } catch (const std::exception& error) {
+        if (stopNoticed())
+            return false;
         connectFailed(server, "Не смог подключится к FTP по адресу: " + server.address, error.what());
         return true;
     }
@@ -243,11 +246,14 @@ bool ContentDownload::fetchByHttp(const ContentServer& server, const std::string
     request.proxy = proxyOf(context_.settings);
     request.userAgent = UserAgent;
     request.resume = true;
+    request.stop = monitor_;
     try {
-        const std::int64_t length = http_->contentLength(request);
-        if (length > 0)
-            monitor_->setMaximum(length);
+        request.announcedLength = http_->contentLength(request);
+        if (request.announcedLength > 0)
+            monitor_->setMaximum(request.announcedLength);
     } catch (const std::exception& error) {
+        if (monitor_->stopRequested())
+            return false;  // the loop reports the Stop
         log_.addLine("   Файл не найден.");
         log_.addLine("   " + std::string(error.what()));
         return false;
@@ -264,8 +270,11 @@ bool ContentDownload::fetchByHttp(const ContentServer& server, const std::string
 void ContentDownload::fileFailed(const ContentServer& server, const std::string& how, const std::string& where,
                                  const std::string& file, const std::string& reason)
 {
-    if (monitor_->stopRequested())
-        return;  // the loop reports the Stop
+    if (monitor_->stopRequested()) {
+        // The transfer dropped its partial data; the loop reports the Stop itself.
+        log_.addLine("Удаляю недокачанный " + file);
+        return;
+    }
     log_.addLine("   Не удалось скачать " + file);
     log_.addLine("   " + reason);
     sendlog(server, "Не смог скачать по " + how + " файл " + file + " с " + where);

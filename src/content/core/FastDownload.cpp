@@ -1,5 +1,6 @@
 #include "content/core/FastDownload.h"
 
+#include <stdexcept>
 #include <system_error>
 
 #include "common/PathText.h"
@@ -67,9 +68,22 @@ std::filesystem::path FastDownload::localFile(const std::string& saveAs)
 
 FastDownloadOutcome FastDownload::byHttp(const FastDownloadRequest& request, DownloadMonitor& monitor)
 {
-    FastDownloadOutcome outcome;
     const std::string host = siteHost();
     log_.addLine("Подключение через HTTP к " + host + "...");
+    try {
+        return httpFiles(request, monitor, host);
+    } catch (const std::exception& error) {
+        log_.addLine("Произошла ошибка при скачивании файла: ");
+        log_.addLine(error.what());
+        context_.events.sendlog("Не смог подключится к HTTP по адресу: " + host);
+        return {true, false};
+    }
+}
+
+FastDownloadOutcome FastDownload::httpFiles(const FastDownloadRequest& request, DownloadMonitor& monitor,
+                                            const std::string& host)
+{
+    FastDownloadOutcome outcome;
     const int last = static_cast<int>(request.needFiles.size()) - 1;
     for (int i = 0; i <= last; ++i) {
         monitor.showListPosition(i, last);
@@ -77,17 +91,20 @@ FastDownloadOutcome FastDownload::byHttp(const FastDownloadRequest& request, Dow
         const std::string saveAs = i < static_cast<int>(request.saveAs.size()) ? request.saveAs[i] : std::string();
         log_.addLine("   Скачиваем " + saveAs);
         const auto file = localFile(saveAs);
-        if (file.empty() || !http_) {
+        if (file.empty()) {
             outcome.failed = true;
             continue;
         }
+        if (!http_)
+            throw std::runtime_error("no HTTP client");
         HttpRequest get;
         get.url = site_ + "/" + UrlText::escape(ForwardSlashes(request.needFiles[i]), true);
         get.resume = true;
+        get.stop = &monitor;
         try {
-            const std::int64_t length = http_->contentLength(get);
-            if (length > 0)
-                monitor.setMaximum(length);
+            get.announcedLength = http_->contentLength(get);
+            if (get.announcedLength > 0)
+                monitor.setMaximum(get.announcedLength);
         } catch (const std::exception& error) {
             log_.addLine("   Произошла ошибка при определении размера файла " + saveAs + ":");
             log_.addLine(error.what());
@@ -120,6 +137,7 @@ FastDownloadOutcome FastDownload::byFtp(const FastDownloadRequest& request, Down
         login.port = std::stoi(request.port.empty() ? "21" : request.port);
         login.user = "Filial";
         login.passive = context_.settings.ftpPassive;
+        login.stop = &monitor;
         ftp->connect(login);
         log_.addLine("Переходим на каталог " + request.folder + "...");
         ftp->changeDirectory(request.folder);

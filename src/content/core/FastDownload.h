@@ -40,6 +40,8 @@ public:
 
 private:
     FastDownloadOutcome byHttp(const FastDownloadRequest& request, DownloadMonitor& monitor);
+    FastDownloadOutcome httpFiles(const FastDownloadRequest& request, DownloadMonitor& monitor,
+                                  const std::string& host);
     FastDownloadOutcome byFtp(const FastDownloadRequest& request, DownloadMonitor& monitor);
     // The local file for a SaveAs line, or empty (with a log line) when it would leave the
     // program folder.

@@ -232,8 +232,9 @@ std::int64_t Library::addMissing(const std::vector<StudentContract>& students, B
         }
         progress_.setPosition(static_cast<std::int64_t>(i));
         const std::string name = students[i].fullName();
-        // A name added in this run counts as present, so a second contract adds no second reader.
-        if (!known.insert(Utf8::foldCase(name)).second)
+        // Only readers that were there before the run count as present: a student with two
+        // contracts stands twice and gets a reader for each contract's login.
+        if (known.count(Utf8::foldCase(name)) > 0)
             continue;
         log_.addLine(name + " не найден в базе ЦБ. Добавляем его...");
         try {

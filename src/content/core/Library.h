@@ -62,7 +62,8 @@ public:
     // "Добавить пользователя".
     bool addReader(const std::string& name, const std::string& login, const std::string& password);
     // "Заполнить из dbProgressRegister": one pass over the students against every reader
-    // name of the library, compared regardless of letter case; a name is added once.
+    // name of the library, compared regardless of letter case; a name that stands twice
+    // (two contracts) is added twice.
     BulkReaders addMissingReaders(const std::vector<StudentContract>& students);
     // "Создать и отправить случайные заказы"; false when the library has no reader to
     // order for (told with a dialog). Server failures are thrown.

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "common/TemporaryName.h"
+
 namespace zt {
 
 bool ProductFileName::isPlain(const std::string& name)
 {
-    if (name.empty() || name == "." || name.find("..") != std::string::npos)
+    if (name.empty() || name == "." || name.find("..") != std::string::npos || TemporaryName::isReserved(name))
         return false;
     return std::none_of(name.begin(), name.end(), [](char c) {
         return c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20;

@@ -12,7 +12,8 @@ namespace zt {
 class ProductFileName {
 public:
     // True for a plain name of a file in a folder: not empty, no "/" or "\", not "." or
-    // "..", no ".." part, no control characters.
+    // "..", no ".." part, no control characters, not a name the program keeps for its own
+    // partial and temporary files.
     static bool isPlain(const std::string& name);
     // ASCII letters folded to lower case, for comparing names.
     static std::string folded(const std::string& name);

@@ -3,12 +3,16 @@
 #include <curl/curl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
 #include "platform/Progress.h"
+#include "platform/curl/CurlWatch.h"
 #include "platform/curl/PartialFile.h"
+#include "platform/curl/RemoteFile.h"
 
 namespace zt {
 namespace {
@@ -47,22 +51,52 @@ std::string escapePath(CURL* handle, const std::string& path)
     return result;
 }
 
-struct ProgressBase {
-    Progress* progress;
-    std::int64_t offset;
+// The data of a retrieve goes into the partial file, never more than the size the server
+// reported: a server that sends more is refused at once. A resumed retrieve starts a
+// little before the end of the partial data and the bytes that overlap it must be the
+// same, which a server that ignores REST (or a file that changed) cannot pass.
+class RetrieveSink {
+public:
+    RetrieveSink(PartialFile& part, std::int64_t expected, std::string overlap)
+        : part_(part), expected_(expected), overlap_(std::move(overlap))
+    {
+    }
+
+    static std::size_t write(char* data, std::size_t size, std::size_t count, void* self)
+    {
+        return static_cast<RetrieveSink*>(self)->take(data, size * count);
+    }
+
+    bool overflow() const { return overflow_; }
+    bool mismatch() const { return mismatch_; }
+
+private:
+    std::size_t take(const char* data, std::size_t count)
+    {
+        std::size_t checked = 0;
+        if (matched_ < overlap_.size()) {
+            checked = std::min(count, overlap_.size() - matched_);
+            if (std::memcmp(data, overlap_.data() + matched_, checked) != 0) {
+                mismatch_ = true;
+                return 0;
+            }
+            matched_ += checked;
+        }
+        const std::size_t rest = count - checked;
+        if (part_.size() + static_cast<std::int64_t>(rest) > expected_) {
+            overflow_ = true;
+            return 0;
+        }
+        return checked + part_.append(data + checked, rest);
+    }
+
+    PartialFile& part_;
+    std::int64_t expected_;
+    std::string overlap_;
+    std::size_t matched_ = 0;
+    bool overflow_ = false;
+    bool mismatch_ = false;
 };
-
-int reportProgress(void* data, curl_off_t, curl_off_t now, curl_off_t, curl_off_t sent)
-{
-    auto* base = static_cast<ProgressBase*>(data);
-    base->progress->setPosition(base->offset + (now > 0 ? now : sent));
-    return base->progress->stopRequested() ? 1 : 0;
-}
-
-std::size_t appendToPart(char* data, std::size_t size, std::size_t count, void* part)
-{
-    return static_cast<PartialFile*>(part)->append(data, size * count);
-}
 
 std::size_t discardBody(char*, std::size_t size, std::size_t count, void*) { return size * count; }
 
@@ -106,6 +140,15 @@ public:
         }
         set(CURLOPT_USERNAME, user_.c_str());
         set(CURLOPT_PASSWORD, password_.c_str());
+        watch_.stop = login.stop;
+        watch_.install(h);
+    }
+
+    // The transfer's progress: its bytes (after offset, when given) and its Stop.
+    void watch(Progress& progress, const std::int64_t* offset)
+    {
+        watch_.progress = &progress;
+        watch_.offset = offset;
     }
 
     template <class Value>
@@ -132,6 +175,8 @@ public:
     void performOrThrow()
     {
         CURLcode code = perform();
+        if (code == CURLE_ABORTED_BY_CALLBACK)
+            throw FtpError(what_ + ": stopped");
         if (code != CURLE_OK)
             throw FtpError(what_ + ": " + reason(code));
     }
@@ -149,6 +194,7 @@ private:
     std::string what_;
     std::string user_;
     std::string password_;
+    CurlWatch watch_;
     char errorText_[CURL_ERROR_SIZE];
 };
 
@@ -259,6 +305,8 @@ std::int64_t CurlFtpClient::size(const std::string& remoteName)
     CURLcode code = call.perform();
     if (code == CURLE_REMOTE_FILE_NOT_FOUND)
         return -1;
+    if (code == CURLE_ABORTED_BY_CALLBACK)
+        throw FtpError(where(remoteName) + ": stopped");
     if (code != CURLE_OK)
         throw FtpError(where(remoteName) + ": " + call.reason(code));
     const std::int64_t length = call.announcedLength();
@@ -266,26 +314,56 @@ std::int64_t CurlFtpClient::size(const std::string& remoteName)
     return length;
 }
 
+std::string CurlFtpClient::modificationTime(const std::string& remoteName, Progress& progress)
+{
+    Call call(*this, urlOf(remoteName), where(remoteName));
+    call.watch(progress, nullptr);
+    call.set(CURLOPT_NOBODY, 1L);
+    call.set(CURLOPT_FILETIME, 1L);
+    call.performOrThrow();
+    curl_off_t time = -1;
+    if (curl_easy_getinfo(handle_, CURLINFO_FILETIME_T, &time) != CURLE_OK || time < 0)
+        return {};
+    return std::to_string(static_cast<long long>(time));
+}
+
 bool CurlFtpClient::fetchInto(PartialFile& part, const std::string& remoteName, std::int64_t expected,
                               Progress& progress)
 {
-    ProgressBase base{&progress, part.size()};
+    const std::int64_t offset = part.size();
+    const std::int64_t start = offset - std::min<std::int64_t>(offset, OverlapBytes);
     progress.setMaximum(expected);
-    progress.setPosition(part.size());
+    progress.setPosition(offset);
+    RetrieveSink sink(part, expected, part.tail(static_cast<std::size_t>(offset - start)));
     Call call(*this, urlOf(remoteName), where(remoteName));
-    call.set(CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(part.size()));
-    call.set(CURLOPT_WRITEFUNCTION, &appendToPart);
-    call.set(CURLOPT_WRITEDATA, static_cast<void*>(&part));
-    call.set(CURLOPT_NOPROGRESS, 0L);
-    call.set(CURLOPT_XFERINFOFUNCTION, &reportProgress);
-    call.set(CURLOPT_XFERINFODATA, static_cast<void*>(&base));
+    call.watch(progress, &start);
+    if (start > 0)
+        call.set(CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(start));
+    else
+        // libcurl would stop reading at the size its own SIZE got: without it, data beyond
+        // the size reaches the sink and fails there. It also spares a command.
+        call.set(CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
+    call.set(CURLOPT_WRITEFUNCTION, &RetrieveSink::write);
+    call.set(CURLOPT_WRITEDATA, static_cast<void*>(&sink));
     CURLcode code = call.perform();
+    if (sink.mismatch() || (sink.overflow() && start > 0))
+        return false;
+    if (sink.overflow()) {
+        part.discard();
+        throw FtpError(where(remoteName) + ": the server sent more than the " + std::to_string(expected) +
+                       " bytes its SIZE reply announced");
+    }
     switch (code) {
     case CURLE_OK:
-        return true;
+        if (part.size() == expected)
+            return true;
+        [[fallthrough]];
+    case CURLE_PARTIAL_FILE:
+        throw FtpError(where(remoteName) + ": the data connection closed after " + std::to_string(part.size()) +
+                       " of " + std::to_string(expected) + " bytes");
     case CURLE_FTP_COULDNT_USE_REST:
     case CURLE_BAD_DOWNLOAD_RESUME:
-        if (base.offset > 0)
+        if (start > 0)
             return false;
         break;
     case CURLE_WRITE_ERROR:
@@ -293,14 +371,20 @@ bool CurlFtpClient::fetchInto(PartialFile& part, const std::string& remoteName, 
             throw FtpError(where(remoteName) + ": " + part.error());
         break;
     case CURLE_ABORTED_BY_CALLBACK:
+        part.discard();
         throw FtpError(where(remoteName) + ": stopped");
-    case CURLE_PARTIAL_FILE:
-        throw FtpError(where(remoteName) + ": the data connection closed after " + std::to_string(part.size()) +
-                       " of " + std::to_string(expected) + " bytes");
     default:
         break;
     }
     throw FtpError(where(remoteName) + ": " + call.reason(code));
+}
+
+RemoteFile CurlFtpClient::identify(const std::string& remoteName, std::int64_t size, Progress& progress)
+{
+    RemoteFile file{where(remoteName), size, {}};
+    if (size >= ResumeWorthBytes)
+        file.version = modificationTime(remoteName, progress);
+    return file;
 }
 
 void CurlFtpClient::retrieve(const std::string& remoteName, const std::string& targetPath, Progress& progress)
@@ -317,18 +401,42 @@ void CurlFtpClient::retrieve(const std::string& remoteName, const std::string& t
     } catch (const std::runtime_error& error) {
         throw FtpError(where(remoteName) + ": " + error.what());
     }
-    if (part->size() > expected)
-        part->restart();
-    if (part->size() < expected && !fetchInto(*part, remoteName, expected, progress)) {
-        part->restart();
-        fetchInto(*part, remoteName, expected, progress);
+    // A file the server cannot date is fetched whole, with no partial data kept.
+    RemoteFile wanted{where(remoteName), expected, {}};
+    try {
+        wanted = identify(remoteName, expected, progress);
+    } catch (const FtpError&) {
+        if (progress.stopRequested() || (login_.stop && login_.stop->stopRequested())) {
+            part->discard();
+            throw;
+        }
     }
+    // Data of another server, folder, size or version of the file is not continued.
+    if (part->size() > expected || !wanted.identified() || RemoteFile::parse(part->identity()) != wanted)
+        part->restart();
+    if (part->size() < expected && !fetchFrom(*part, wanted, remoteName, expected, progress))
+        throw FtpError(where(remoteName) + ": the server cannot send the file from its start");
     try {
         part->commit(expected);
     } catch (const std::runtime_error& error) {
         throw FtpError(where(remoteName) + ": " + error.what());
     }
     progress.setPosition(expected);
+}
+
+// Fetches the rest of the file into part, once more from the start when the server does
+// not continue the partial data; false when even that did not work.
+bool CurlFtpClient::fetchFrom(PartialFile& part, const RemoteFile& wanted, const std::string& remoteName,
+                              std::int64_t expected, Progress& progress)
+{
+    if (part.size() == 0 && wanted.identified())
+        part.setIdentity(wanted.text());
+    if (fetchInto(part, remoteName, expected, progress))
+        return true;
+    part.restart();
+    if (wanted.identified())
+        part.setIdentity(wanted.text());
+    return fetchInto(part, remoteName, expected, progress);
 }
 
 void CurlFtpClient::store(const std::string& sourcePath, const std::string& remoteName, Progress& progress)
@@ -338,15 +446,12 @@ void CurlFtpClient::store(const std::string& sourcePath, const std::string& remo
     struct stat info{};
     if (!source || fstat(fileno(source.get()), &info) != 0)
         throw FtpError(where(remoteName) + ": cannot read " + sourcePath);
-    ProgressBase base{&progress, 0};
     progress.setMaximum(info.st_size);
     Call call(*this, urlOf(remoteName), where(remoteName));
+    call.watch(progress, nullptr);
     call.set(CURLOPT_UPLOAD, 1L);
     call.set(CURLOPT_READDATA, static_cast<void*>(source.get()));
     call.set(CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(info.st_size));
-    call.set(CURLOPT_NOPROGRESS, 0L);
-    call.set(CURLOPT_XFERINFOFUNCTION, &reportProgress);
-    call.set(CURLOPT_XFERINFODATA, static_cast<void*>(&base));
     call.performOrThrow();
     knownSizes_.erase(remoteName);
 }

@@ -3,8 +3,13 @@
 // libcurl reuses from call to call: connect logs on, the directory set by changeDirectory
 // is entered with a single CWD before each command, files are sent and fetched in binary
 // mode over a passive (EPSV/PASV) or active (EPRT/PORT) data connection. A reply or a
-// data connection that stays silent for the time-out fails the call. Downloads go through
-// a resumable partial file (see PartialFile).
+// data connection that stays silent for the time-out fails the call, and the session's
+// Stop (FtpLogin::stop) ends any wait. Downloads go through a resumable partial file (see
+// PartialFile); partial data is kept only for files of ResumeWorthBytes and more, whose
+// identity (server, path, SIZE, MDTM) is asked once more before each retrieve: smaller
+// files are fetched whole again, sparing every small file a command. A resumed retrieve
+// starts OverlapBytes before the end of the partial data and checks that those bytes are
+// the same, so a server that ignores REST cannot splice the file's start onto its end.
 
 #include <cstdint>
 #include <map>
@@ -17,9 +22,14 @@ typedef void CURL;
 namespace zt {
 
 class PartialFile;
+struct RemoteFile;
 
 class CurlFtpClient : public FtpClient {
 public:
+    static constexpr std::int64_t ResumeWorthBytes = 1024 * 1024;
+    // A resumed retrieve asks for this much of the partial data again and compares it.
+    static constexpr std::int64_t OverlapBytes = 64 * 1024;
+
     CurlFtpClient();
     ~CurlFtpClient() override;
     CurlFtpClient(const CurlFtpClient&) = delete;
@@ -47,8 +57,15 @@ private:
     // A command sent after entering the current directory (MKD, DELE).
     void command(const std::string& line, const std::string& name);
     // One retrieve attempt from the partial data present; false when the server refused
-    // to continue from it (the caller then starts over).
+    // to continue from it or sent more than the rest (the caller then starts over).
     bool fetchInto(PartialFile& part, const std::string& remoteName, std::int64_t expected, Progress& progress);
+    bool fetchFrom(PartialFile& part, const RemoteFile& wanted, const std::string& remoteName, std::int64_t expected,
+                   Progress& progress);
+    // The file as partial data would be kept for: with its MDTM time when it is large
+    // enough for resuming to be worth a command.
+    RemoteFile identify(const std::string& remoteName, std::int64_t size, Progress& progress);
+    // MDTM as seconds since 1970, or empty when the server does not tell.
+    std::string modificationTime(const std::string& remoteName, Progress& progress);
 
     CURL* handle_ = nullptr;
     FtpLogin login_;

@@ -13,13 +13,28 @@
 #include <mutex>
 
 #include "platform/Progress.h"
+#include "platform/curl/CurlWatch.h"
+#include "platform/curl/HttpAnswer.h"
+#include "platform/curl/HttpBodySink.h"
 #include "platform/curl/PartialFile.h"
+#include "platform/curl/RemoteFile.h"
 
 namespace zt {
 namespace {
 
 constexpr const char* AllowedProtocols = "http,https";
 constexpr long MaxRedirects = 5;
+
+std::string redirectNote(const HttpAnswer& answer);
+void requireSuccess(const HttpRequest& request, long status, const HttpAnswer& answer);
+
+struct CurlList {
+    curl_slist* list = nullptr;
+    CurlList() = default;
+    ~CurlList() { curl_slist_free_all(list); }
+    CurlList(const CurlList&) = delete;
+    CurlList& operator=(const CurlList&) = delete;
+};
 
 // One transfer: an easy handle set up from the request, with the error text libcurl
 // leaves behind.
@@ -60,15 +75,18 @@ public:
             throw HttpError(request_.url + ": " + curl_easy_strerror(code));
     }
 
-    // Runs the transfer; a transport failure or a status of 400 and above throws.
-    void perform()
+    // Runs the transfer, ended by the request's Stop; a transport failure or a final
+    // status other than 2xx throws.
+    void perform(const HttpAnswer& answer)
     {
+        CurlWatch watch{nullptr, request_.stop, nullptr, false};
+        watch.install(handle_);
         CURLcode code = performOnce();
+        if (code == CURLE_ABORTED_BY_CALLBACK)
+            throw HttpError(request_.url + ": stopped");
         if (code != CURLE_OK)
-            throw HttpError(request_.url + ": " + reason(code));
-        long status = this->status();
-        if (status >= 400)
-            throw HttpError(request_.url + ": HTTP " + std::to_string(status));
+            throw HttpError(request_.url + ": " + reason(code) + redirectNote(answer));
+        requireSuccess(request_, status(), answer);
     }
 
     CURLcode performOnce() { return curl_easy_perform(handle_); }
@@ -88,15 +106,6 @@ public:
     }
 
     CURL* handle() const { return handle_; }
-
-    // The size the server announced, or -1.
-    std::int64_t announcedLength() const
-    {
-        curl_off_t length = -1;
-        if (curl_easy_getinfo(handle_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK)
-            return -1;
-        return length;
-    }
 
 private:
     void applyProxy(const ProxySettings& proxy)
@@ -134,91 +143,34 @@ std::size_t appendToString(char* data, std::size_t size, std::size_t count, void
     return size * count;
 }
 
-// The body of a download goes into the partial file. When a resumed request is answered
-// with the whole file (200 instead of 206) the partial data is dropped first.
-class BodySink {
-public:
-    BodySink(CURL* handle, PartialFile& part) : handle_(handle), part_(part), offset_(part.size()) {}
-
-    static std::size_t write(char* data, std::size_t size, std::size_t count, void* self)
-    {
-        return static_cast<BodySink*>(self)->take(data, size * count);
-    }
-    static std::size_t header(char* data, std::size_t size, std::size_t count, void* self)
-    {
-        static_cast<BodySink*>(self)->readHeader(std::string(data, size * count));
-        return size * count;
-    }
-
-    // The size of the whole file as the server told it, or -1.
-    std::int64_t expectedTotal(std::int64_t announced) const
-    {
-        if (rangeTotal_ >= 0)
-            return rangeTotal_;
-        if (announced < 0)
-            return -1;
-        return announced + offset_;
-    }
-    std::int64_t offset() const { return offset_; }
-
-private:
-    std::size_t take(const char* data, std::size_t count)
-    {
-        if (!checked_) {
-            checked_ = true;
-            long status = 0;
-            curl_easy_getinfo(handle_, CURLINFO_RESPONSE_CODE, &status);
-            if (offset_ > 0 && status != 206) {
-                part_.restart();
-                offset_ = 0;
-                rangeTotal_ = -1;
-            }
-        }
-        return part_.append(data, count);
-    }
-
-    // "Content-Range: bytes 100-999/1000" gives the whole size of a partial answer.
-    void readHeader(const std::string& line)
-    {
-        static const std::string name = "content-range:";
-        if (line.size() <= name.size())
-            return;
-        std::string lower = line.substr(0, name.size());
-        for (char& c : lower)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (lower != name)
-            return;
-        auto slash = line.find('/');
-        if (slash == std::string::npos)
-            return;
-        char* end = nullptr;
-        long long total = std::strtoll(line.c_str() + slash + 1, &end, 10);
-        if (end != line.c_str() + slash + 1 && total >= 0)
-            rangeTotal_ = total;
-    }
-
-    CURL* handle_;
-    PartialFile& part_;
-    std::int64_t offset_;
-    std::int64_t rangeTotal_ = -1;
-    bool checked_ = false;
-};
-
-struct ResumedProgress {
-    Progress* progress;
-    const BodySink* sink;
-};
-
-int reportResumedProgress(void* data, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t)
+std::size_t readAnswer(char* data, std::size_t size, std::size_t count, void* answer)
 {
-    auto* base = static_cast<ResumedProgress*>(data);
-    const std::int64_t offset = base->sink->offset();
-    if (total > 0)
-        base->progress->setMaximum(offset + total);
-    base->progress->setPosition(offset + now);
-    return base->progress->stopRequested() ? 1 : 0;
+    static_cast<HttpAnswer*>(answer)->line(std::string(data, size * count));
+    return size * count;
 }
 
+std::size_t sinkBody(char* data, std::size_t size, std::size_t count, void* sink)
+{
+    return static_cast<HttpBodySink*>(sink)->body(data, size * count);
+}
+
+std::size_t sinkHeader(char* data, std::size_t size, std::size_t count, void* sink)
+{
+    return static_cast<HttpBodySink*>(sink)->header(std::string(data, size * count)) ? size * count : 0;
+}
+
+// " (redirected to <address>)" after a failure that followed a redirect.
+std::string redirectNote(const HttpAnswer& answer)
+{
+    return answer.redirectTarget().empty() ? std::string() : " (redirected to " + answer.redirectTarget() + ")";
+}
+
+// A final answer that is not 2xx (a redirect that was not followed, among others) fails.
+void requireSuccess(const HttpRequest& request, long status, const HttpAnswer& answer)
+{
+    if (status < 200 || status > 299)
+        throw HttpError(request.url + ": HTTP " + std::to_string(status) + redirectNote(answer));
+}
 
 }  // namespace
 
@@ -232,10 +184,13 @@ std::string CurlHttpClient::get(const HttpRequest& request)
 {
     Transfer transfer(request);
     std::string body;
+    HttpAnswer answer;
     transfer.set(CURLOPT_TIMEOUT, request.timeoutSeconds);
     transfer.set(CURLOPT_WRITEFUNCTION, &appendToString);
     transfer.set(CURLOPT_WRITEDATA, static_cast<void*>(&body));
-    transfer.perform();
+    transfer.set(CURLOPT_HEADERFUNCTION, &readAnswer);
+    transfer.set(CURLOPT_HEADERDATA, static_cast<void*>(&answer));
+    transfer.perform(answer);
     return body;
 }
 
@@ -248,47 +203,64 @@ void CurlHttpClient::download(const HttpRequest& request, const std::string& tar
     } catch (const std::runtime_error& error) {
         throw HttpError(request.url + ": " + error.what());
     }
-    if (!fetchInto(request, *part, progress)) {
-        // The server cannot serve the rest of the partial data (416): start over.
+    // Data of another address is not continued.
+    RemoteFile known = RemoteFile::parse(part->identity());
+    if (part->size() > 0 && (known.address != request.url || !known.identified())) {
         part->restart();
-        fetchInto(request, *part, progress);
+        known = {};
     }
+    known.address = request.url;
+    if (fetchInto(request, *part, known, progress))
+        return;
+    // The answer did not continue the partial data: once more, for the whole file.
+    part->restart();
+    if (!fetchInto(request, *part, RemoteFile{request.url, -1, {}}, progress))
+        throw HttpError(request.url + ": the server's answers to a request for the whole file do not fit together");
 }
 
-bool CurlHttpClient::fetchInto(const HttpRequest& request, PartialFile& part, Progress& progress)
+bool CurlHttpClient::fetchInto(const HttpRequest& request, PartialFile& part, const RemoteFile& known,
+                               Progress& progress)
 {
     Transfer transfer(request);
-    BodySink sink(transfer.handle(), part);
+    HttpBodySink sink(part, known, request.announcedLength);
+    CurlList headers;
+    const std::string range = std::to_string(part.size()) + "-";
+    if (part.size() > 0) {
+        transfer.set(CURLOPT_RANGE, range.c_str());
+        headers.list = curl_slist_append(nullptr, ("If-Range: " + known.version).c_str());
+        transfer.set(CURLOPT_HTTPHEADER, headers.list);
+    }
     // A large file may take long: only a stalled transfer counts as timed out.
-    transfer.set(CURLOPT_FOLLOWLOCATION, 0L);
     transfer.set(CURLOPT_FAILONERROR, 1L);
     transfer.set(CURLOPT_BUFFERSIZE, 256L * 1024L);
     transfer.set(CURLOPT_LOW_SPEED_LIMIT, 1L);
     transfer.set(CURLOPT_LOW_SPEED_TIME, request.timeoutSeconds);
-    transfer.set(CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(part.size()));
-    transfer.set(CURLOPT_WRITEFUNCTION, &BodySink::write);
+    transfer.set(CURLOPT_WRITEFUNCTION, &sinkBody);
     transfer.set(CURLOPT_WRITEDATA, static_cast<void*>(&sink));
-    transfer.set(CURLOPT_HEADERFUNCTION, &BodySink::header);
+    transfer.set(CURLOPT_HEADERFUNCTION, &sinkHeader);
     transfer.set(CURLOPT_HEADERDATA, static_cast<void*>(&sink));
-    transfer.set(CURLOPT_NOPROGRESS, 0L);
-    ResumedProgress base{&progress, &sink};
-    transfer.set(CURLOPT_XFERINFOFUNCTION, &reportResumedProgress);
-    transfer.set(CURLOPT_XFERINFODATA, static_cast<void*>(&base));
+    const std::int64_t& offset = sink.offset();
+    CurlWatch watch{&progress, request.stop, &offset, true};
+    watch.install(transfer.handle());
     CURLcode code = transfer.performOnce();
-    // The server cannot serve the rest of the partial data: 416, or a whole answer to a
-    // range request that libcurl refuses to append.
-    const bool cannotResume =
-        (code == CURLE_HTTP_RETURNED_ERROR && transfer.status() == 416) || code == CURLE_RANGE_ERROR;
-    if (cannotResume && part.size() > 0)
+    if (sink.startOver())
         return false;
+    if (code == CURLE_ABORTED_BY_CALLBACK) {
+        part.discard();
+        throw HttpError(request.url + ": stopped");
+    }
+    if (!sink.refusal().empty())
+        throw HttpError(request.url + ": " + sink.refusal() + redirectNote(sink.answer()));
     if (code == CURLE_WRITE_ERROR && !part.error().empty())
         throw HttpError(request.url + ": " + part.error());
-    if (code == CURLE_ABORTED_BY_CALLBACK)
-        throw HttpError(request.url + ": stopped");
+    // The server cannot serve the rest of the partial data.
+    if (code == CURLE_HTTP_RETURNED_ERROR && transfer.status() == 416 && sink.offset() > 0)
+        return false;
     if (code != CURLE_OK)
-        throw HttpError(request.url + ": " + transfer.reason(code));
+        throw HttpError(request.url + ": " + transfer.reason(code) + redirectNote(sink.answer()));
+    requireSuccess(request, transfer.status(), sink.answer());
     try {
-        part.commit(sink.expectedTotal(transfer.announcedLength()));
+        part.commit(sink.expectedTotal());
     } catch (const std::runtime_error& error) {
         throw HttpError(request.url + ": " + error.what());
     }
@@ -298,10 +270,13 @@ bool CurlHttpClient::fetchInto(const HttpRequest& request, PartialFile& part, Pr
 std::int64_t CurlHttpClient::contentLength(const HttpRequest& request)
 {
     Transfer transfer(request);
+    HttpAnswer answer;
     transfer.set(CURLOPT_TIMEOUT, request.timeoutSeconds);
     transfer.set(CURLOPT_NOBODY, 1L);
-    transfer.perform();
-    return transfer.announcedLength();
+    transfer.set(CURLOPT_HEADERFUNCTION, &readAnswer);
+    transfer.set(CURLOPT_HEADERDATA, static_cast<void*>(&answer));
+    transfer.perform(answer);
+    return answer.length();
 }
 
 }  // namespace zt

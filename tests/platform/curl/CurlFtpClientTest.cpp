@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <functional>
 
@@ -16,6 +13,7 @@
 #include "support/TransferServers.h"
 #include "support/RecordingProgress.h"
 #include "support/TempFolder.h"
+#include "TransferTestHelpers.h"
 
 namespace zt::test {
 namespace {
@@ -26,16 +24,6 @@ std::string pattern(std::size_t size)
     for (std::size_t i = 0; i < size; ++i)
         data[i] = static_cast<char>('a' + (i * 7 + i / 251) % 26);
     return data;
-}
-
-std::string failureOf(const std::function<void()>& work)
-{
-    try {
-        work();
-    } catch (const FtpError& error) {
-        return error.what();
-    }
-    return "no failure";
 }
 
 bool receivedLine(const TransferServer& server, const std::string& prefix)
@@ -83,10 +71,20 @@ protected:
         const auto name = PartialFile::resumableName(target());
         return std::filesystem::exists(name) ? folder.read("download/" + name.filename().string()) : "";
     }
-    // The next attempt, against a server without faults, completes the file.
-    void completeWithAGoodServer(bool expectResume)
+    // Partial data left by a transfer cut after 1000000 bytes; returns that server's port.
+    int leaveCutPartial()
     {
-        TransferServer good("ftp", folder / "server");
+        TransferServer cut("ftp", folder / "server", {"--cut-after", "1000000"});
+        CurlFtpClient ftp;
+        open(ftp, cut);
+        RecordingProgress progress;
+        EXPECT_NE(failureOf<FtpError>([&] { ftp.retrieve("405060.zip", target().string(), progress); }), "no failure");
+        return cut.port();
+    }
+    // The next attempt, against the same server without its faults, completes the file.
+    void completeWithAGoodServer(bool expectResume, int port)
+    {
+        TransferServer good("ftp", folder / "server", {"--port", std::to_string(port)});
         CurlFtpClient ftp;
         open(ftp, good);
         RecordingProgress progress;
@@ -139,12 +137,12 @@ TEST_F(CurlFtpClientTest, WrongPasswordAndMissingFolderFailNamingTheServer)
     CurlFtpClient ftp;
     FtpLogin wrong = login(server);
     wrong.password = "guess";
-    const std::string loginFailure = failureOf([&] { ftp.connect(wrong); });
+    const std::string loginFailure = failureOf<FtpError>([&] { ftp.connect(wrong); });
     EXPECT_NE(loginFailure.find("127.0.0.1:" + std::to_string(server.port())), std::string::npos) << loginFailure;
     FtpLogin right = login(server);
     right.password = "secret";
     ftp.connect(right);
-    const std::string folderFailure = failureOf([&] { ftp.changeDirectory("nowhere"); });
+    const std::string folderFailure = failureOf<FtpError>([&] { ftp.changeDirectory("nowhere"); });
     EXPECT_NE(folderFailure.find("nowhere"), std::string::npos) << folderFailure;
 }
 
@@ -178,12 +176,14 @@ class CurlFtpFault : public CurlFtpClientTest, public ::testing::WithParamInterf
 TEST_P(CurlFtpFault, KeepsTheOldFileAndTheNextAttemptCompletesIt)
 {
     folder.write("download/405060.zip", "the old file");
+    int port = 0;
     {
         TransferServer faulty("ftp", folder / "server", GetParam().options);
+        port = faulty.port();
         CurlFtpClient ftp;
         open(ftp, faulty);
         RecordingProgress progress;
-        const std::string failure = failureOf([&] { ftp.retrieve("405060.zip", target().string(), progress); });
+        const std::string failure = failureOf<FtpError>([&] { ftp.retrieve("405060.zip", target().string(), progress); });
         EXPECT_NE(failure.find("405060.zip"), std::string::npos) << failure;
         EXPECT_NE(failure.find("127.0.0.1"), std::string::npos) << failure;
         EXPECT_NE(failure.find(GetParam().reason), std::string::npos) << failure;
@@ -194,7 +194,7 @@ TEST_P(CurlFtpFault, KeepsTheOldFileAndTheNextAttemptCompletesIt)
         ASSERT_FALSE(partial.empty());
         EXPECT_EQ(partial, body.substr(0, partial.size()));
     }
-    completeWithAGoodServer(GetParam().partialKept);
+    completeWithAGoodServer(GetParam().partialKept, port);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -205,20 +205,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CurlFtpClientTest, AServerThatCannotResumeSendsTheWholeFileAgain)
 {
-    folder.write("download/.405060.zip.part", body.substr(0, 5000));
-    TransferServer server("ftp", folder / "server", {"--no-resume"});
+    const int port = leaveCutPartial();
+    ASSERT_EQ(partialData().size(), 1000000u);
+    TransferServer server("ftp", folder / "server", {"--no-resume", "--port", std::to_string(port)});
     CurlFtpClient ftp;
     open(ftp, server);
     RecordingProgress progress;
     ftp.retrieve("405060.zip", target().string(), progress);
     EXPECT_EQ(folder.read("download/405060.zip"), body);
-    EXPECT_TRUE(receivedLine(server, "REST 5000"));
+    // Resuming asks again for the end of the partial data, to compare it.
+    EXPECT_TRUE(receivedLine(server, "REST " + std::to_string(1000000 - CurlFtpClient::OverlapBytes)));
 }
 
 TEST_F(CurlFtpClientTest, PartialDataLongerThanTheFileIsDropped)
 {
-    folder.write("download/.405060.zip.part", body + "garbage");
-    TransferServer server("ftp", folder / "server");
+    const int port = leaveCutPartial();
+    const std::string partialName = "download/" + PartialFile::resumableName(target()).filename().string();
+    folder.write(partialName, body + "garbage");
+    TransferServer server("ftp", folder / "server", {"--port", std::to_string(port)});
     CurlFtpClient ftp;
     open(ftp, server);
     RecordingProgress progress;
@@ -230,20 +234,22 @@ TEST_F(CurlFtpClientTest, PartialDataLongerThanTheFileIsDropped)
 TEST_F(CurlFtpClientTest, StopKeepsTheOldFileAndThePartialData)
 {
     folder.write("download/405060.zip", "the old file");
+    int port = 0;
     {
         TransferServer slow("ftp", folder / "server", {"--stall-after", "200000"});
+        port = slow.port();
         CurlFtpClient ftp;
         FtpLogin l = login(slow);
         l.timeoutSeconds = 120;  // only Stop can end it
         ftp.connect(l);
         ftp.changeDirectory("forsend");
         RecordingProgress progress(3);
-        EXPECT_NE(failureOf([&] { ftp.retrieve("405060.zip", target().string(), progress); }).find("stopped"),
+        EXPECT_NE(failureOf<FtpError>([&] { ftp.retrieve("405060.zip", target().string(), progress); }).find("stopped"),
                   std::string::npos);
         EXPECT_TRUE(progress.stopRequested());
     }
     EXPECT_EQ(folder.read("download/405060.zip"), "the old file");
-    completeWithAGoodServer(!partialData().empty());
+    completeWithAGoodServer(!partialData().empty(), port);
 }
 
 TEST_F(CurlFtpClientTest, AFullDestinationFailsWithTheReasonAndKeepsTheOldFile)
@@ -253,16 +259,12 @@ TEST_F(CurlFtpClientTest, AFullDestinationFailsWithTheReasonAndKeepsTheOldFile)
     CurlFtpClient ftp;
     open(ftp, server);
     // A file-size limit stands in for a full disk: writes beyond it fail (EFBIG).
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 1024 * 1024;
-    setrlimit(RLIMIT_FSIZE, &small);
-    RecordingProgress progress;
-    const std::string failure = failureOf([&] { ftp.retrieve("405060.zip", target().string(), progress); });
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, oldHandler);
+    std::string failure;
+    {
+        FileSizeLimit full(1024 * 1024);
+        RecordingProgress progress;
+        failure = failureOf<FtpError>([&] { ftp.retrieve("405060.zip", target().string(), progress); });
+    }
     EXPECT_NE(failure.find("Cannot write"), std::string::npos) << failure;
     EXPECT_EQ(folder.read("download/405060.zip"), "the old file");
     RecordingProgress again;

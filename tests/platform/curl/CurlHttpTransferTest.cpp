@@ -13,6 +13,7 @@
 #include "support/TransferServers.h"
 #include "support/RecordingProgress.h"
 #include "support/TempFolder.h"
+#include "TransferTestHelpers.h"
 
 namespace zt::test {
 namespace {
@@ -23,16 +24,6 @@ std::string pattern(std::size_t size)
     for (std::size_t i = 0; i < size; ++i)
         data[i] = static_cast<char>('A' + (i * 13 + i / 509) % 26);
     return data;
-}
-
-std::string failureOf(const std::function<void()>& work)
-{
-    try {
-        work();
-    } catch (const HttpError& error) {
-        return error.what();
-    }
-    return "no failure";
 }
 
 class CurlHttpTransferTest : public ::testing::Test {
@@ -67,20 +58,29 @@ TEST_F(CurlHttpTransferTest, LighttpdServesHeadRangeAndNotFound)
     Lighttpd server(folder / "server", folder.path());
     EXPECT_EQ(http.contentLength(request(server.url("/content/405060.zip"))), static_cast<std::int64_t>(body.size()));
 
-    // Partial data of an earlier attempt, marked so that a resumed download shows: only the
+    // A first download broken by a full disk (a file-size limit stands in for it) leaves
+    // partial data; its start is then marked so that a resumed download shows: only the
     // rest is asked for, and the marked start stays.
-    std::string partial = body.substr(0, 1000);
+    {
+        FileSizeLimit full(1024 * 1024);
+        RecordingProgress progress;
+        const std::string failure = failureOf<HttpError>(
+            [&] { http.download(request(server.url("/content/405060.zip")), target().string(), progress); });
+        EXPECT_NE(failure.find("Cannot write"), std::string::npos) << failure;
+    }
+    std::string partial = partialData();
+    ASSERT_GE(partial.size(), 1000u);
     partial.replace(0, 6, "RESUME");
-    folder.write("download/.405060.zip.part", partial);
+    folder.write("download/" + PartialFile::resumableName(target()).filename().string(), partial);
     RecordingProgress progress;
     http.download(request(server.url("/content/405060.zip")), target().string(), progress);
-    EXPECT_EQ(folder.read("download/405060.zip"), partial + body.substr(1000));
+    EXPECT_EQ(folder.read("download/405060.zip"), partial + body.substr(partial.size()));
     EXPECT_EQ(progress.positions().back(), static_cast<std::int64_t>(body.size()));
     EXPECT_TRUE(partialData().empty());
 
     folder.write("download/405060.zip", "the old file");
     const std::string failure =
-        failureOf([&] { http.download(request(server.url("/content/999999.zip")), target().string(), progress); });
+        failureOf<HttpError>([&] { http.download(request(server.url("/content/999999.zip")), target().string(), progress); });
     EXPECT_NE(failure.find("HTTP 404"), std::string::npos) << failure;
     EXPECT_EQ(folder.read("download/405060.zip"), "the old file");
     EXPECT_FALSE(std::filesystem::exists(PartialFile::resumableName(folder / "download/999999.zip")));
@@ -98,7 +98,7 @@ TEST_F(CurlHttpTransferTest, ThroughTinyproxyWithBasicAuthentication)
 
     viaProxy.proxy.password = "wrong";
     folder.write("download/405060.zip", "the old file");
-    const std::string failure = failureOf([&] { http.download(viaProxy, target().string(), progress); });
+    const std::string failure = failureOf<HttpError>([&] { http.download(viaProxy, target().string(), progress); });
     EXPECT_NE(failure.find("HTTP 4"), std::string::npos) << failure;
     EXPECT_EQ(folder.read("download/405060.zip"), "the old file");
 }
@@ -114,11 +114,13 @@ class CurlHttpFault : public CurlHttpTransferTest, public ::testing::WithParamIn
 TEST_P(CurlHttpFault, KeepsTheOldFileAndTheNextDownloadCompletesIt)
 {
     folder.write("download/405060.zip", "the old file");
+    int port = 0;
     {
         TransferServer faulty("http", folder / "server", GetParam().options);
+        port = faulty.port();
         RecordingProgress progress;
         const std::string url = faulty.url("/content/405060.zip");
-        const std::string failure = failureOf([&] { http.download(request(url), target().string(), progress); });
+        const std::string failure = failureOf<HttpError>([&] { http.download(request(url), target().string(), progress); });
         EXPECT_NE(failure.find(url), std::string::npos) << failure;
         EXPECT_NE(failure.find(GetParam().reason), std::string::npos) << failure;
         EXPECT_EQ(folder.read("download/405060.zip"), "the old file");
@@ -127,7 +129,8 @@ TEST_P(CurlHttpFault, KeepsTheOldFileAndTheNextDownloadCompletesIt)
     ASSERT_FALSE(partial.empty());
     EXPECT_EQ(partial, body.substr(0, partial.size()));
 
-    TransferServer good("http", folder / "server");
+    // The next download from the same server continues the partial data.
+    TransferServer good("http", folder / "server", {"--port", std::to_string(port)});
     RecordingProgress progress;
     http.download(request(good.url("/content/405060.zip")), target().string(), progress);
     EXPECT_EQ(folder.read("download/405060.zip"), body);
@@ -143,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CurlHttpFault,
 
 TEST_F(CurlHttpTransferTest, AServerIgnoringRangeSendsTheWholeFileWhichReplacesThePartialData)
 {
-    folder.write("download/.405060.zip.part", "XXXXXXXXXX");
+    folder.write("download/" + PartialFile::resumableName(target()).filename().string(), "XXXXXXXXXX");
     TransferServer server("http", folder / "server", {"--no-resume"});
     RecordingProgress progress;
     http.download(request(server.url("/content/405060.zip")), target().string(), progress);
@@ -152,7 +155,7 @@ TEST_F(CurlHttpTransferTest, AServerIgnoringRangeSendsTheWholeFileWhichReplacesT
 
 TEST_F(CurlHttpTransferTest, PartialDataAsLongAsTheFileStartsOver)
 {
-    folder.write("download/.405060.zip.part", std::string(body.size() + 10, 'X'));
+    folder.write("download/" + PartialFile::resumableName(target()).filename().string(), std::string(body.size() + 10, 'X'));
     TransferServer server("http", folder / "server");
     RecordingProgress progress;
     http.download(request(server.url("/content/405060.zip")), target().string(), progress);
@@ -166,7 +169,7 @@ TEST_F(CurlHttpTransferTest, StopKeepsTheOldFile)
     HttpRequest r = request(slow.url("/content/405060.zip"));
     r.timeoutSeconds = 120;  // only Stop can end it
     RecordingProgress progress(3);
-    EXPECT_NE(failureOf([&] { http.download(r, target().string(), progress); }).find("stopped"), std::string::npos);
+    EXPECT_NE(failureOf<HttpError>([&] { http.download(r, target().string(), progress); }).find("stopped"), std::string::npos);
     EXPECT_EQ(folder.read("download/405060.zip"), "the old file");
 }
 
