@@ -124,7 +124,7 @@ zt::FtpLogin loginFor(int port)
     return login;
 }
 
-double benchDownload(std::size_t mebibytes, int runs, const fs::path& work)
+void benchDownload(std::size_t mebibytes, int runs, const fs::path& work)
 {
     writeRandom(work / "server/content/big.zip", mebibytes << 20);
     zt::test::TransferServer ftp("ftp", work / "server");
@@ -132,7 +132,7 @@ double benchDownload(std::size_t mebibytes, int runs, const fs::path& work)
     const fs::path target = work / "download/big.zip";
     fs::create_directories(target.parent_path());
     zt::NullProgress progress;
-    const double ftpRatio = compare("FTP download", runs,
+    compare("FTP download", runs,
             [&] {
                 fs::remove(target);
                 zt::CurlFtpClient client;
@@ -144,7 +144,7 @@ double benchDownload(std::size_t mebibytes, int runs, const fs::path& work)
                 fs::remove(target);
                 runProgram({"curl", "-s", "-u", "Filial:", "-o", target.string(), ftp.url("/content/big.zip")});
             });
-    const double httpRatio = compare("HTTP download", runs,
+    compare("HTTP download", runs,
             [&] {
                 fs::remove(target);
                 zt::CurlHttpClient client;
@@ -157,10 +157,9 @@ double benchDownload(std::size_t mebibytes, int runs, const fs::path& work)
                 fs::remove(target);
                 runProgram({"curl", "-s", "-o", target.string(), web.url("/content/big.zip")});
             });
-    return std::min(ftpRatio, httpRatio);
 }
 
-double benchSmallFiles(int files, int runs, const fs::path& work)
+void benchSmallFiles(int files, int runs, const fs::path& work)
 {
     std::vector<std::string> names;
     fs::create_directories(work / "server/forsend");
@@ -178,7 +177,7 @@ double benchSmallFiles(int files, int runs, const fs::path& work)
             list << "url = \"" << ftp.url("/forsend/" + name) << "\"\noutput = \"" << (target / name).string()
                  << "\"\n";
     }
-    return compare("1000 small files over FTP", runs,
+    compare("1000 small files over FTP", runs,
             [&] {
                 fs::remove_all(target);
                 fs::create_directories(target);
@@ -243,7 +242,7 @@ struct QuietView : zt::DistributionView {
     zt::NullProgress progress;
 };
 
-double benchSkipPass(int products, int runs, const fs::path& work)
+void benchSkipPass(int products, int runs, const fs::path& work)
 {
     QuietContext quiet;
     for (int f = 1; f <= 3; ++f)
@@ -262,7 +261,7 @@ double benchSkipPass(int products, int runs, const fs::path& work)
     options.source = (work / "download").string();
     options.skipExisting = true;
     QuietView view;
-    return compare("Skip pass over 3 folders", runs, [&] { distribution.freshPass(options, view); },
+    compare("Skip pass over 3 folders", runs, [&] { distribution.freshPass(options, view); },
             [&] {
                 for (const auto& folder : quiet.settings.contentFolders)
                     runProgram({"rsync", "-a", "--ignore-existing", "--dry-run", (work / "download").string() + "/",
@@ -281,13 +280,12 @@ int main(int argc, char** argv)
     fs::create_directories(work);
     int status = 0;
     try {
-        // The speed ratio ours / reference; for downloads the lower of FTP and HTTP.
         if (mode == "download")
-            std::printf("ratio: %.3f\n", benchDownload(static_cast<std::size_t>(count > 0 ? count : 1024), runs, work));
+            benchDownload(static_cast<std::size_t>(count > 0 ? count : 1024), runs, work);
         else if (mode == "small")
-            std::printf("ratio: %.3f\n", benchSmallFiles(static_cast<int>(count > 0 ? count : 1000), runs, work));
+            benchSmallFiles(static_cast<int>(count > 0 ? count : 1000), runs, work);
         else if (mode == "skip")
-            std::printf("ratio: %.3f\n", benchSkipPass(static_cast<int>(count > 0 ? count : 10000), runs, work));
+            benchSkipPass(static_cast<int>(count > 0 ? count : 10000), runs, work);
         else {
             std::fprintf(stderr, "usage: bench_content download|small|skip [count] [runs]\n");
             status = 2;
