@@ -134,7 +134,7 @@ public:
                 } catch (const odbc::OdbcConnectionLost& lost) {
                     connection.close();
                     if (lost.statementSent())
-                        throw SqlError(lostAfterSending(lost.what()));
+                        throw SqlOutcomeUnknown(lostAfterSending(lost.what()));
                     if (fresh || attempt > 1)
                         throw SqlError(lost.what());
                 }
@@ -160,7 +160,7 @@ public:
                 transaction.commit();
             } catch (const odbc::OdbcConnectionLost& lost) {
                 connection.close();
-                throw SqlError(lostAfterSending(lost.what()));
+                throw SqlOutcomeUnknown(lostAfterSending(lost.what()));
             }
             return true;
         });
