@@ -63,7 +63,8 @@ std::string readBytes(const std::filesystem::path& path)
 std::vector<std::string> TextFile::readLines(const std::filesystem::path& path, std::size_t maxLines)
 {
     std::string bytes = readBytes(path);
-    // Windows editors that save as UTF-8 put a byte-order mark first: such a file is UTF-8.
+    // Windows editors that save as UTF-8 put a byte-order mark first: such a file (when it
+    // is valid UTF-8) is read as UTF-8, and the mark is never part of the first line.
     static const std::string Utf8Mark = "\xEF\xBB\xBF";
     const bool marked = bytes.starts_with(Utf8Mark);
     if (marked)

@@ -11,8 +11,7 @@ namespace zt {
 
 class TextFile {
 public:
-    // Reads at most maxLines lines (all when maxLines is 0). Accepts CR LF, LF and CR. A file
-    // that starts with the UTF-8 byte-order mark (and is valid UTF-8) is read as UTF-8.
+    // Reads at most maxLines lines (all when maxLines is 0). Accepts CR LF, LF and CR.
     // Throws std::system_error naming the file when it cannot be read.
     static std::vector<std::string> readLines(const std::filesystem::path& path, std::size_t maxLines = 0);
 

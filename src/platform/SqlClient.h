@@ -64,13 +64,6 @@ public:
     using SqlError::SqlError;
 };
 
-// The link to the server was lost after the statement had been sent: it may or may not have
-// taken effect, and it was not sent again.
-class SqlOutcomeUnknown : public SqlError {
-public:
-    using SqlError::SqlError;
-};
-
 class SqlClient {
 public:
     virtual ~SqlClient() = default;

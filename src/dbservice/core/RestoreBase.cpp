@@ -21,6 +21,7 @@
 #include "platform/LogSink.h"
 #include "platform/Progress.h"
 #include "platform/SqlClient.h"
+#include "platform/SqlOutcomeUnknown.h"
 
 namespace zt {
 

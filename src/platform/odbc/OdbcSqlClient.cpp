@@ -8,6 +8,7 @@
 #include "platform/odbc/OdbcDiagnostics.h"
 #include "platform/odbc/OdbcHandle.h"
 #include "platform/odbc/OdbcStatement.h"
+#include "platform/SqlOutcomeUnknown.h"
 
 #include <sql.h>
 #include <sqlext.h>
