@@ -19,6 +19,7 @@
 #include "app/HeadlessBackupCommand.h"
 #include "app/ProgramFolder.h"
 #include "app/Windows.h"
+#include "dbservice/core/InterruptedUpdate.h"
 #include "dbservice/core/ProgramSwap.h"
 #include "dbservice/core/UpdateMarker.h"
 #include "shell/core/ProgramVersion.h"
@@ -47,22 +48,21 @@ bool exitAtOnce()
     std::_Exit(status);
 }
 
-// A swap an updater left unfinished (it was killed) is finished before anything else
-// runs, and the program starts again as the version now in place.
+// A swap an updater left unfinished (it was killed) is finished (or, when it cannot be,
+// undone) before anything else runs, and the program starts again as the version now in place.
 void finishInterruptedUpdate(const std::filesystem::path& programFolder, char* argv[])
 {
     const zt::UpdateFiles files{programFolder, QCoreApplication::applicationDirPath().toStdString()};
     zt::ProgramSwap swap(files.executables());
-    try {
-        if (!swap.lock() || !swap.recover())
-            return;
-    } catch (const std::exception& error) {
-        qWarning("Cannot finish the interrupted update: %s", error.what());
+    if (!swap.lock())
+        return;
+    const auto outcome = zt::InterruptedUpdate::settle(swap, files);
+    if (outcome.result != zt::InterruptedUpdate::Result::Finished &&
+        outcome.result != zt::InterruptedUpdate::Result::Undone) {
+        if (!outcome.reason.empty())
+            qWarning("Cannot finish the interrupted update: %s", outcome.reason.c_str());
         return;
     }
-    zt::UpdateMarker::remove(files);
-    std::error_code ignored;
-    std::filesystem::remove(files.archive(), ignored);
     const std::string program = files.program().string();
     ::execv(program.c_str(), argv);
 }

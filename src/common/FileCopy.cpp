@@ -180,6 +180,12 @@ CopyResult FileCopy::copy(const std::filesystem::path& source, const std::filesy
         fail(EINVAL, "Cannot create " + destination.string() + ": the name is kept for the program's own files");
     SourceFile in(source);
     const struct stat& info = in.info();
+    // The finished copy is renamed over the destination: a folder, a pipe or a device there
+    // would be replaced (or the rename refused with an obscure error), so it is refused first.
+    struct stat target{};
+    if (stat(destination.c_str(), &target) == 0 && !S_ISREG(target.st_mode))
+        fail(EEXIST, "Cannot copy to " + destination.string() + ": it is " + kindOf(target.st_mode) +
+                         ", not a file; it is left as it is");
 
     TemporaryTarget out(destination);
     progress.setMaximum(info.st_size);

@@ -8,6 +8,7 @@
 
 #include "common/AtomicFile.h"
 #include "common/TextCodec.h"
+#include "common/Utf8.h"
 
 namespace zt {
 
@@ -61,9 +62,18 @@ std::string readBytes(const std::filesystem::path& path)
 
 std::vector<std::string> TextFile::readLines(const std::filesystem::path& path, std::size_t maxLines)
 {
-    std::vector<std::string> lines = splitLines(readBytes(path), maxLines);
-    for (auto& line : lines)
-        line = TextCodec::cp1251ToUtf8(line);
+    std::string bytes = readBytes(path);
+    // Windows editors that save as UTF-8 put a byte-order mark first: such a file (when it
+    // is valid UTF-8) is read as UTF-8, and the mark is never part of the first line.
+    static const std::string Utf8Mark = "\xEF\xBB\xBF";
+    const bool marked = bytes.starts_with(Utf8Mark);
+    if (marked)
+        bytes.erase(0, Utf8Mark.size());
+    const bool utf8 = marked && Utf8::isValid(bytes);
+    std::vector<std::string> lines = splitLines(bytes, maxLines);
+    if (!utf8)
+        for (auto& line : lines)
+            line = TextCodec::cp1251ToUtf8(line);
     return lines;
 }
 

@@ -9,7 +9,9 @@
 #include <thread>
 
 #include "dbservice/core/Archiver.h"
+#include "dbservice/core/InterruptedUpdate.h"
 #include "dbservice/core/ProgramSwap.h"
+#include "dbservice/core/UpdateReport.h"
 #include "platform/Launcher.h"
 #include "updater/UpdaterLog.h"
 
@@ -88,19 +90,31 @@ int Updater::run()
         log_.line("Установку уже выполняет другой процесс; этот запуск ничего не меняет.");
         return Refused;
     }
-    try {
-        if (swap.recover()) {
-            log_.line("Завершена прерванная установка обновления.");
-            UpdateMarker::remove(options_.files);
-            std::error_code ignored;
-            fs::remove(options_.files.archive(), ignored);
-            return Installed;
-        }
-    } catch (const std::exception& error) {
-        log_.line(std::string("Не удалось завершить прерванную установку: ") + error.what());
-        return Unfinished;
+    const int earlier = finishEarlierSwap(swap);
+    if (options_.rollback)
+        return rollback();
+    return earlier == NothingEarlier ? install() : earlier;
+}
+
+// A swap an earlier run left is finished; when it cannot be finished it is undone, so the
+// folder holds the version it held before and no journal keeps every later run out.
+int Updater::finishEarlierSwap(ProgramSwap& swap) const
+{
+    const InterruptedUpdate::Outcome outcome = InterruptedUpdate::settle(swap, options_.files);
+    switch (outcome.result) {
+    case InterruptedUpdate::Result::Nothing:
+        return NothingEarlier;
+    case InterruptedUpdate::Result::Finished:
+        log_.line("Завершена прерванная установка обновления.");
+        return Installed;
+    case InterruptedUpdate::Result::Undone:
+        log_.line("Обновление не установлено: " + outcome.reason + ". Программа осталась прежней.");
+        return Refused;
+    case InterruptedUpdate::Result::Stuck:
+        break;
     }
-    return options_.rollback ? rollback() : install();
+    log_.line("Не удалось завершить прерванную установку: " + outcome.reason);
+    return Unfinished;
 }
 
 int Updater::refuse(const std::string& reason) const
@@ -110,7 +124,9 @@ int Updater::refuse(const std::string& reason) const
     std::error_code ignored;
     if (!swap.underWay())
         fs::remove_all(swap.workFolder(), ignored);
-    UpdateMarker::remove(options_.files);
+    // The note of this start stays: the same archive is not handed over again.
+    UpdateMarker::discard(options_.files);
+    UpdateReport::write(options_.files, "программа обновления отказалась: " + reason);
     return Refused;
 }
 
@@ -164,8 +180,15 @@ std::string Updater::checkStagedProgram() const
 int Updater::install()
 {
     std::error_code error;
-    if (!fs::exists(options_.files.marker(), error)) {
+    if (!fs::exists(fs::symlink_status(options_.files.marker(), error))) {
         log_.line("Нет файла Update.now: устанавливать нечего.");
+        return Installed;
+    }
+    if (!UpdateMarker::proper(options_.files))
+        return refuse("Update.now не является небольшим обычным файлом");
+    if (UpdateMarker::installed(options_.files)) {
+        UpdateMarker::finishInstall(options_.files);
+        log_.line("Обновление из этого архива уже установлено; повторно не устанавливается.");
         return Installed;
     }
     if (const std::string reason = checkArchive(); !reason.empty())
@@ -191,14 +214,15 @@ int Updater::install()
     if (const std::string reason = checkStagedProgram(); !reason.empty())
         return refuse(reason);
     try {
-        swap.install(UpdateFiles::ProgramName);
+        swap.install(UpdateFiles::ProgramName, UpdateMarker::archiveSignature(options_.files));
     } catch (const std::exception& failure) {
-        log_.line(std::string("Установка прервана: ") + failure.what() +
-                  ". Её завершит следующий запуск программы или программы обновления.");
+        const std::string line = std::string("Установка прервана: ") + failure.what() +
+                                 ". Её завершит следующий запуск программы или программы обновления.";
+        log_.line(line);
+        UpdateReport::write(options_.files, line);
         return Unfinished;
     }
-    UpdateMarker::remove(options_.files);
-    fs::remove(options_.files.archive(), error);
+    UpdateMarker::finishInstall(options_.files);
     log_.line("Обновление установлено; прежние файлы сохранены в " + swap.previousFolder().string() + ".");
     return Installed;
 }

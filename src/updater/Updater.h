@@ -2,9 +2,12 @@
 // One run of the updater: wait for the program to end, finish a swap an earlier run left,
 // check the archive (it opens, its CRCs hold, it carries the program and only plain files
 // at its top level), extract it beside the program, check that the new program runs
-// (`zarvel --version`), swap the files in (ProgramSwap), and only then delete Update.now
-// and the archive. Any refusal before the swap removes the marker, so the program is not
-// handed over again to the same archive, and leaves the folder as it was.
+// (`zarvel --version`), swap the files in (ProgramSwap, tagged with the archive's
+// signature), and only then delete Update.now and the archive. Any refusal before the swap
+// removes the marker, so the program is not handed over again to the same archive, leaves
+// the folder as it was, and leaves Update.report for the next start to show. A swap an
+// earlier run left that cannot be finished is undone. An archive whose swap is already
+// complete (killed before the clean-up) is not installed twice.
 
 #include <filesystem>
 #include <string>
@@ -15,6 +18,7 @@
 namespace zt {
 
 class Launcher;
+class ProgramSwap;
 class UpdaterLog;
 
 struct UpdaterOptions {
@@ -39,7 +43,10 @@ public:
     int run();
 
 private:
+    static constexpr int NothingEarlier = -1;  // no swap was left to finish
+
     bool waitForProgram() const;
+    int finishEarlierSwap(ProgramSwap& swap) const;
     int install();
     int rollback();
     int refuse(const std::string& reason) const;

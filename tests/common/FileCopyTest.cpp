@@ -199,5 +199,42 @@ TEST_F(FileCopyTest, MissingSourceOrFolderFailsWithTheName)
     EXPECT_FALSE(std::filesystem::exists(folder / "x.zip"));
 }
 
+TEST_F(FileCopyTest, DestinationThatIsNotAFileIsRefusedAndLeftAsItIs)
+{
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        std::function<fs::path()> make;
+        fs::file_type stays;
+    };
+    const Case cases[] = {
+        {"a folder", [&] { fs::create_directory(folder / "folder.zip"); return folder / "folder.zip"; },
+         fs::file_type::directory},
+        {"a named pipe", [&] { mkfifo((folder / "pipe.zip").c_str(), 0600); return folder / "pipe.zip"; },
+         fs::file_type::fifo},
+        {"a link to a folder",
+         [&] {
+             fs::create_directory(folder / "real");
+             fs::create_directory_symlink(folder / "real", folder / "link.zip");
+             return folder / "link.zip";
+         },
+         fs::file_type::symlink},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path target = c.make();
+        NullProgress progress;
+        try {
+            FileCopy::copy(source, target, progress);
+            ADD_FAILURE() << "the copy replaced " << c.what;
+        } catch (const std::system_error& e) {
+            EXPECT_NE(std::string(e.what()).find("not a file"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(fs::symlink_status(target).type(), c.stays);
+    }
+    EXPECT_EQ(entries(folder.path()), (std::vector<std::string>{"folder.zip", "link.zip", "pipe.zip", "real", "src"}))
+        << "no temporary file is left";
+}
+
 }  // namespace
 }  // namespace zt

@@ -24,7 +24,7 @@ struct LookupCase {
 
 class KeyLookupCases : public testing::TestWithParam<LookupCase> {};
 
-TEST_P(KeyLookupCases, ReadsValueByContainsRule)
+TEST_P(KeyLookupCases, ReadsTheValueOfTheWholeKeyAtTheStartOfALine)
 {
     test::TempFolder folder;
     auto file = folder.write("Settings.ini", cp1251Lines(GetParam().lines));
@@ -36,10 +36,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         LookupCase{"plain", {"ProfileDefault=Main", "SkinDefault=Blue"}, "SkinDefault", "Blue"},
         LookupCase{"value keeps blanks and equal signs", {"ProxyPassword= a=b "}, "ProxyPassword", " a=b "},
-        // The first line that contains the key wins, even inside a longer word, and the
-        // first (key length + 1) characters of that line are dropped.
-        LookupCase{"key inside a longer word earlier", {"XProxyPort=1", "ProxyPort=8080"}, "ProxyPort", "=1"},
-        LookupCase{"contains, not prefix", {"  SoundOn=1"}, "SoundOn", "n=1"},
+        // Only the line that is the key's entry counts: not a longer key, not a value.
+        LookupCase{"key inside a longer word earlier", {"XProxyPort=1", "ProxyPort=8080"}, "ProxyPort", "8080"},
+        LookupCase{"key inside an earlier value", {"ProxyPassword=LevelAccess=9;", "LevelAccess=0"}, "LevelAccess", "0"},
+        LookupCase{"indented entry", {"  SoundOn=1"}, "SoundOn", "1"},
+        LookupCase{"blanks before the equals sign", {"SoundOn =1"}, "SoundOn", "1"},
+        LookupCase{"no equals sign is no entry", {"SoundOn 1", "SoundOn=0"}, "SoundOn", "0"},
         LookupCase{"ContentRORUD10 written before 100", {"ContentRORUD10=/a/", "ContentRORUD100=/b/"},
                    "ContentRORUD100", "/b/"},
         LookupCase{"missing key in a short file", {"A=1", "B=2"}, "C", ""},

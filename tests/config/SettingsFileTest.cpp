@@ -147,10 +147,10 @@ TEST_P(SettingsFileRead, AppliesTheReadBackRule)
 INSTANTIATE_TEST_SUITE_P(
     Keys, SettingsFileRead,
     testing::Values(
-        ReadCase{"KeyInsideALongerWordEarlierWins",
+        ReadCase{"KeyInsideALongerWordEarlierIsNotTheKey",
                  {"MySkinDefault=Red", "SkinDefault=Blue"},
                  nullptr,
-                 [](const Settings& s) { EXPECT_EQ(s.skinDefault, "t=Red"); }},
+                 [](const Settings& s) { EXPECT_EQ(s.skinDefault, "Blue"); }},
         ReadCase{"MissingPathKeyBecomesSlash",
                  {"SkinDefault=Blue"},
                  [](Settings& s) { s.pathCombatSL = "/old/"; },

@@ -60,6 +60,64 @@ TEST(BackupProfileFile, KeysAreFoundOnlyAtTheStartOfALine)
     EXPECT_EQ(loaded.timeoutMinutes, 30);
 }
 
+// Profiles as hand editors leave them: each text, what it reads as, and the faults reported
+// (by a part of their text; none expected when empty).
+TEST(BackupProfileFile, HandEditedProfilesReadAsWrittenOrReportTheFaultByKey)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool contingent;
+        bool payment;
+        std::vector<std::string> faults;
+    };
+    const Case cases[] = {
+        {"as written, CR LF", "ContingentF=1\r\ndbPayment=0\r\n", true, false, {}},
+        {"LF only", "ContingentF=1\ndbPayment=1\n", true, true, {}},
+        {"byte-order mark before the first key", bom + "ContingentF=1\r\ndbPayment=1\r\n", true, true, {}},
+        {"blank before the equals sign", "ContingentF =1\r\n", true, false, {}},
+        {"blank after the equals sign", "ContingentF= 1\r\n", false, false, {"у ключа ContingentF значение \" 1\""}},
+        {"yes instead of 1", "dbPayment=yes\r\n", false, false, {"у ключа dbPayment значение \"yes\""}},
+        {"location out of range", "WhereSQL=2\r\n", false, false, {"у ключа WhereSQL значение \"2\""}},
+        {"unknown key", "ContingentF=1\r\nCopyBases=1\r\n", true, false, {"строка 2: неизвестный ключ CopyBases"}},
+        {"line without a key", "ContingentF=1\r\njust text\r\n", true, false, {"строка 2: не вида ключ=значение"}},
+        {"key inside a path is not the key", "NetPathSQL=/mnt/dbPayment=1/\r\n", false, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        folder.write("Backup_S.ini", c.bytes);
+        std::vector<std::string> problems;
+        const auto loaded = BackupProfile::load(folder / "Backup_S.ini", BackupProfile{}, problems);
+        EXPECT_EQ(loaded.databases[0], c.contingent);
+        EXPECT_EQ(loaded.databases[14], c.payment);
+        ASSERT_EQ(problems.size(), c.faults.size()) << (problems.empty() ? std::string() : problems.front());
+        for (std::size_t i = 0; i < problems.size(); ++i)
+            EXPECT_NE(problems[i].find(c.faults[i]), std::string::npos) << problems[i];
+    }
+}
+
+TEST(BackupProfileFile, PathsHoldingEveryKeyComeBackAndAreNoFault)
+{
+    TempFolder folder;
+    auto profile = BackupProfile::initial();
+    std::string bait;
+    for (const auto& line : profile.lines())
+        bait += line.substr(0, line.find('=')) + "=1;";
+    profile.localPath = "D:\\" + bait + "\\";
+    profile.networkPath = "/mnt/" + bait + "/";
+    profile.destination = "/srv/" + bait + "/";
+    profile.copy = false;
+    profile.save(folder / "Backup_S.ini");
+
+    std::vector<std::string> problems;
+    const auto loaded = BackupProfile::load(folder / "Backup_S.ini", BackupProfile{}, problems);
+
+    EXPECT_EQ(loaded.lines(), profile.lines());
+    EXPECT_TRUE(problems.empty()) << problems.front();
+}
+
 TEST(BackupProfileFile, UnreadableFileIsReported)
 {
     TempFolder folder;

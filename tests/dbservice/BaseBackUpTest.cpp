@@ -10,6 +10,7 @@
 #include "config/core/ConnectionStrings.h"
 #include "config/core/SoundEvents.h"
 #include "dbservice/BackupFixture.h"
+#include "dbservice/core/LogTruncation.h"
 #include "platform/odbc/AdoConnectionString.h"
 #include "support/RecordingProgress.h"
 
@@ -250,6 +251,7 @@ TEST_F(BackupRun, PathChecksEndTheRunBeforeAnyStatement)
 
 TEST_F(BackupRun, LogTruncationSkipsPaymentsAndGoesOnAfterAFailure)
 {
+    sql.answer(LogTruncation::versionStatement(), {"ProductVersion"}, {{SqlValue("9.00.5000.00")}});
     sql.fail(BaseBackUp::truncateStatement("ContingentF"), "TRUNCATE_ONLY is not a recognized BACKUP option.");
     sql.count(BaseBackUp::truncateStatement("dbProgress"), 0);
     NullProgress progress;
@@ -257,7 +259,8 @@ TEST_F(BackupRun, LogTruncationSkipsPaymentsAndGoesOnAfterAFailure)
 
     const auto result = truncation.runLogTruncation(login, backupProfile({Contingent, Progress7, Payment}), observer);
 
-    EXPECT_EQ(sql.statements(), (std::vector<std::string>{BaseBackUp::truncateStatement("ContingentF"),
+    EXPECT_EQ(sql.statements(), (std::vector<std::string>{LogTruncation::versionStatement(),
+                                                           BaseBackUp::truncateStatement("ContingentF"),
                                                            BaseBackUp::truncateStatement("dbProgress")}));
     EXPECT_EQ(observer.databases, (std::vector<std::pair<std::size_t, bool>>{{Contingent, false}, {Progress7, true}}));
     EXPECT_EQ(result.outcomes[Payment], DatabaseOutcome::NotRun);

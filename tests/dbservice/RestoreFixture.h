@@ -67,11 +67,15 @@ struct RestoreFixture : AppFixture {
     std::set<std::string> existing{"dbReports", "dbCatalog", "dbCurriculum", "dbDictionary", "dbExtraction"};
     std::vector<std::pair<std::string, std::string>> failing;
     std::map<std::string, std::vector<std::string>> logicalNames;
+    // Whole rules (the stand-in's format) put before all others.
+    std::vector<std::string> firstRules;
 
     std::string serverScript() const
     {
         std::string rules;
         auto add = [&rules](const std::string& rule) { rules += (rules.empty() ? "" : ",\n") + rule; };
+        for (const auto& rule : firstRules)
+            add(rule);
         for (const auto& [regex, message] : failing)
             add(R"({"regex": ")" + jsonText(regex) + R"(", "error": {"number": 3013, "message": ")" +
                 jsonText(message) + R"("}})");

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -69,14 +72,19 @@ TEST_F(RestoreWindow, HoldsEveryControlWithItsInitialState)
     EXPECT_TRUE(help.endsWith("<Не устанавливать>. Программа пропустит его \nустановку."));
 }
 
-// "<Не устанавливать>" first, then the files found, the last one selected; a folder typed
-// without "/" gains it; a database without files stays on "<Не устанавливать>".
-TEST_F(RestoreWindow, SearchFillsTheChoosersAndSelectsTheLastFile)
+// "<Не устанавливать>" first, then the files found, the newest one selected; a folder typed
+// without "/" gains it; a database without files stays on "<Не устанавливать>"; the safety
+// backup an installation made is not offered.
+TEST_F(RestoreWindow, SearchFillsTheChoosersAndSelectsTheNewestFile)
 {
     writeBytes(backups() / "dbCatalog.bak", "x");
     writeBytes(backups() / "SRV_dbCatalog_01_12_2026", "x");
     writeBytes(backups() / "dbCatalog_2026.zip", "x");
     writeBytes(backups() / "dbReports.7z", "x");
+    writeBytes(backups() / "SRV_dbCatalog_12_12_2026_233005_before_install", "x");
+    const auto now = std::filesystem::file_time_type::clock::now();
+    std::filesystem::last_write_time(backups() / "SRV_dbCatalog_01_12_2026", now - std::chrono::hours(24));
+    std::filesystem::last_write_time(backups() / "dbCatalog.bak", now - std::chrono::hours(1));
     TFRestoreBase window(context);
     window.backupFolder().setText(text(backups()));
 

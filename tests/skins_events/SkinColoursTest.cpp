@@ -196,12 +196,12 @@ TEST(SkinFile, FindsTheColourFileWhateverTheLetterCaseOfItsFixedParts)
 TEST(SkinFile, ReadsWindows1251ValuesByTheKeyLookupRule)
 {
     SkinFolder f;
-    // The first line that contains the key wins, even when it is not at the line's start.
+    // Only the line that starts with the whole key is its entry: a line that merely holds
+    // the key's text (here commented out) is not.
     f.writeSkin("Skin_Ocean.ini", {"; Цвет кнопки ОК=clr010203", "Цвет кнопки ОК=clr0A0B0C"});
     const SkinFile skin(f.folder.path(), "Ocean");
-    EXPECT_EQ(skin.loadSkin(SkinColourKey::OkButtonCaption), "К=clr010203");
-    // …so the shifted value is no colour at all.
-    EXPECT_FALSE(skin.colour(SkinColourKey::OkButtonCaption));
+    EXPECT_EQ(skin.loadSkin(SkinColourKey::OkButtonCaption), "clr0A0B0C");
+    EXPECT_EQ(skin.colour(SkinColourKey::OkButtonCaption), (RgbColour{0x0A, 0x0B, 0x0C}));
 }
 
 }  // namespace

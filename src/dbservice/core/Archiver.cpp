@@ -43,6 +43,13 @@ std::string lastErrorLine(const std::string& output)
     return found;
 }
 
+// The archiver's words for a full disk (errno 28, ENOSPC).
+bool diskFull(const std::string& output)
+{
+    return output.find("No space left") != std::string::npos || output.find("errno=28") != std::string::npos ||
+           output.find("ENOSPC") != std::string::npos;
+}
+
 std::string absolutePath(const fs::path& path)
 {
     std::error_code ignored;
@@ -89,6 +96,8 @@ ArchiveOutcome Archiver::run(const std::vector<std::string>& arguments, const Ar
     if (result.ending != ProgramRunResult::Ending::Exited)
         return {false, result.reason.empty() ? "архиватор не завершился как должно" : result.reason};
     if (result.exitCode != 0) {
+        if (diskFull(result.output))
+            return {false, "на диске нет места (архиватор: No space left on device); архив не обязательно поврежден"};
         const std::string detail = lastErrorLine(result.output);
         return {false, exitText(result.exitCode) + (detail.empty() ? "" : ": " + detail)};
     }
@@ -143,6 +152,22 @@ ArchiveOutcome Archiver::extractAll(const fs::path& archive, const fs::path& fol
 ArchiveOutcome Archiver::test(const fs::path& archive, const ArchiveLimits& limits) const
 {
     return run({"t", "-bd", "--", absolutePath(archive)}, limits);
+}
+
+std::optional<std::uint64_t> Archiver::unpackedSize(const fs::path& archive, const std::string& entry,
+                                                    const ArchiveLimits& limits) const
+{
+    const ArchiveListing listing = list(archive, limits);
+    if (!listing.ok)
+        return std::nullopt;
+    std::uint64_t total = 0;
+    bool found = false;
+    for (const ArchiveEntry& each : listing.entries)
+        if (!each.folder && (entry.empty() || each.path == entry)) {
+            total += each.size;
+            found = true;
+        }
+    return found ? std::optional<std::uint64_t>(total) : std::nullopt;
 }
 
 ArchiveListing Archiver::list(const fs::path& archive, const ArchiveLimits& limits) const

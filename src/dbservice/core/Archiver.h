@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,10 @@ public:
     // Reads every entry and checks its CRC.
     ArchiveOutcome test(const std::filesystem::path& archive, const ArchiveLimits& limits = {}) const;
     ArchiveListing list(const std::filesystem::path& archive, const ArchiveLimits& limits = {}) const;
+    // The bytes the entry (every file when entry is empty) takes once unpacked, as the
+    // archive lists them; nothing when the archive cannot be listed or lacks the entry.
+    std::optional<std::uint64_t> unpackedSize(const std::filesystem::path& archive, const std::string& entry,
+                                              const ArchiveLimits& limits = {}) const;
 
     // The entries of a technical listing (`7z l -slt`).
     static std::vector<ArchiveEntry> parseListing(const std::string& output);

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <optional>
 
+#include "common/KeyLookup.h"
 #include "common/KeyValueWriter.h"
 #include "dbservice/core/ServerProfileFile.h"
 
@@ -27,7 +28,54 @@ std::optional<int> wholeNumber(const std::string& text, int minimum, int maximum
     return value;
 }
 
+bool isFlagKey(const std::string& key)
+{
+    if (key == "CopyBase" || key == "DeleteBase")
+        return true;
+    for (const auto& database : BackupDatabases::all())
+        if (key == database.profileKey)
+            return true;
+    return false;
+}
+
+// The problem with one key's value, or empty when the value is sound.
+std::string valueProblem(const std::string& key, const std::string& value)
+{
+    const std::string quoted = "\"" + value + "\"";
+    if (isFlagKey(key))
+        return value == "1" || value == "0" ? std::string()
+                                            : "у ключа " + key + " значение " + quoted + " вместо 1 или 0";
+    if (key == "WhereSQL")
+        return wholeNumber(value, 0, 1) ? std::string() : "у ключа WhereSQL значение " + quoted + " вместо 0 или 1";
+    if (key == "BackupTimeout")
+        return wholeNumber(value, 1, BackupProfile::MaxTimeoutMinutes)
+                   ? std::string()
+                   : "у ключа BackupTimeout значение " + quoted + " вместо числа минут от 1 до " +
+                         std::to_string(BackupProfile::MaxTimeoutMinutes);
+    if (key == "LocalPathSQL" || key == "NetPathSQL" || key == "BackupPathSQL")
+        return {};
+    return "неизвестный ключ " + key;
+}
+
 }  // namespace
+
+std::vector<std::string> BackupProfile::problemsOf(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> problems;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].empty())
+            continue;
+        const std::string where = "строка " + std::to_string(i + 1) + ": ";
+        const auto key = KeyLookup::keyOf(lines[i]);
+        if (!key) {
+            problems.push_back(where + "не вида ключ=значение: \"" + lines[i] + "\"");
+            continue;
+        }
+        if (std::string problem = valueProblem(*key, KeyLookup::valueOf(lines[i])); !problem.empty())
+            problems.push_back(where + problem);
+    }
+    return problems;
+}
 
 BackupProfile BackupProfile::initial()
 {
@@ -64,7 +112,15 @@ void BackupProfile::save(const std::filesystem::path& file) const
 
 BackupProfile BackupProfile::load(const std::filesystem::path& file, const BackupProfile& current)
 {
+    std::vector<std::string> ignored;
+    return load(file, current, ignored);
+}
+
+BackupProfile BackupProfile::load(const std::filesystem::path& file, const BackupProfile& current,
+                                  std::vector<std::string>& problems)
+{
     const auto lines = ServerProfileFile::readLines(file);
+    problems = problemsOf(lines);
     auto value = [&](const char* key) { return ServerProfileFile::value(lines, key); };
     BackupProfile profile = current;
     for (std::size_t i = 0; i < BackupDatabases::Count; ++i)

@@ -43,6 +43,12 @@ struct BackupProfile {
     // copy and delete off. A WhereSQL that is not 0 or 1, or a time-out out of range,
     // keeps the value of `current`. Throws std::system_error when the file is unreadable.
     static BackupProfile load(const std::filesystem::path& file, const BackupProfile& current);
+    // The same, and what is wrong with the file, one line per fault naming its key or line:
+    // a flag that is not the file's own "1" or "0" (" 1", "yes"), a WhereSQL or BackupTimeout
+    // that is not a whole number in range, a line that is not key=value, an unknown key.
+    static BackupProfile load(const std::filesystem::path& file, const BackupProfile& current,
+                              std::vector<std::string>& problems);
+    static std::vector<std::string> problemsOf(const std::vector<std::string>& lines);
 
 private:
     KeyValueWriter writer() const;

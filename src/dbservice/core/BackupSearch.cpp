@@ -1,6 +1,7 @@
 #include "dbservice/core/BackupSearch.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "common/Utf8.h"
 #include "platform/LogSink.h"
@@ -48,6 +49,28 @@ bool BackupSearch::matches(const std::string& name, const std::string& database,
     return n.substr(0, n.size() - e.size()).find(d) != std::string::npos;
 }
 
+bool BackupSearch::isSafetyBackup(const std::string& name)
+{
+    return Utf8::foldCase(name).ends_with("_before_install");
+}
+
+std::size_t BackupSearch::newest(const fs::path& folder, const std::vector<std::string>& names)
+{
+    std::size_t chosen = 0;
+    std::optional<fs::file_time_type> latest;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::error_code error;
+        const auto time = fs::last_write_time(folder / names[i], error);
+        if (error)
+            continue;
+        if (!latest || time >= *latest) {
+            latest = time;
+            chosen = i;
+        }
+    }
+    return chosen;
+}
+
 std::vector<std::string> BackupSearch::FindBackup(const fs::path& folder, const std::string& database, bool archives)
 {
     const std::vector<std::string> names = regularFiles(folder);
@@ -55,7 +78,7 @@ std::vector<std::string> BackupSearch::FindBackup(const fs::path& folder, const 
     std::vector<std::string> found;
     for (const auto& extension : extensions(archives))
         for (const auto& name : names)
-            if (matches(name, database, extension)) {
+            if (matches(name, database, extension) && !isSafetyBackup(name)) {
                 pane_.addLine(announcement + database + ": " + name);
                 found.push_back(name);
             }

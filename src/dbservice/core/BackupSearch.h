@@ -2,8 +2,9 @@
 // The search for a database's backups in the backup folder: plain backups (a name holding
 // the database name with no extension after it, or ending in ".bak") or archives (".exe",
 // ".zip", ".7z"). Letter case is ignored, as the files come from Windows. Within each
-// pattern the matches are sorted by name, so the last one (the one preselected and
-// restored) does not depend on the order the file system lists them in.
+// pattern the matches are sorted by name, so the list does not depend on the order the file
+// system lists them in. The safety backups the installation makes of a database before it
+// drops it ("…_before_install") are no reference backups and are never offered.
 
 #include <filesystem>
 #include <string>
@@ -22,6 +23,12 @@ public:
     // std::filesystem::filesystem_error when the folder cannot be read.
     std::vector<std::string> FindBackup(const std::filesystem::path& folder, const std::string& database,
                                         bool archives);
+
+    // The one to preselect among the names found in the folder: the newest reference backup
+    // (latest modification time; among equal times the later in the list). 0 when empty.
+    static std::size_t newest(const std::filesystem::path& folder, const std::vector<std::string>& names);
+    // A safety backup made before an installation dropped the old database.
+    static bool isSafetyBackup(const std::string& name);
 
     // The patterns in the order they are searched: "" stands for "no extension".
     static std::vector<std::string> extensions(bool archives);

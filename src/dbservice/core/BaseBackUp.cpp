@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <optional>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -14,6 +16,9 @@
 #include "config/core/EventRecorder.h"
 #include "config/core/SoundGate.h"
 #include "dbservice/core/BackupCopy.h"
+#include "dbservice/core/BackupRunLock.h"
+#include "dbservice/core/CancelOnStop.h"
+#include "dbservice/core/LogTruncation.h"
 #include "dbservice/core/ServerProfileFile.h"
 #include "platform/Clock.h"
 #include "platform/LogSink.h"
@@ -95,7 +100,8 @@ std::size_t BackupRunResult::count(DatabaseOutcome outcome) const
 
 bool BackupRunResult::succeeded() const
 {
-    return pathsAccepted && !stopped && count(DatabaseOutcome::Failed) == 0 && count(DatabaseOutcome::Stopped) == 0;
+    return pathsAccepted && !stopped && !busy && count(DatabaseOutcome::Done) > 0 &&
+           count(DatabaseOutcome::Failed) == 0 && count(DatabaseOutcome::Stopped) == 0;
 }
 
 BaseBackUp::BaseBackUp(AppContext& context, LogSink& pane, Progress& progress)
@@ -132,8 +138,7 @@ std::string BaseBackUp::verifyStatement(const std::string& serverFile)
 
 std::string BaseBackUp::truncateStatement(const std::string& database)
 {
-    const std::string name = SqlText::databaseName(database);
-    return SqlText::joinLines({"Use " + name, "BACKUP LOG " + name + " WITH TRUNCATE_ONLY", "DBCC SHRINKFILE ( 2 )"});
+    return LogTruncation::truncateStatement(database);
 }
 
 bool BaseBackUp::checkFolder(const std::string& path, bool needsWrite)
@@ -192,6 +197,17 @@ BackupRunResult BaseBackUp::runBackup(const ServerLogin& login, const BackupProf
     result.pathsAccepted = true;
     const Job job{login, profile,
                   profile.location == DatabaseLocation::ThisComputer ? profile.localPath : profile.networkPath};
+    if (std::none_of(profile.databases.begin(), profile.databases.end(), [](bool chosen) { return chosen; })) {
+        pane_.addLine("Не выбрано ни одной базы: бэкап не производился.");
+        return result;
+    }
+    // Taken before any file is set aside, so two runs never move each other's files.
+    BackupRunLock lock(context_.programFolder, login.server, job.reachFolder);
+    if (!takeLock(lock, login.server, job.reachFolder)) {
+        result.busy = true;
+        return result;
+    }
+    CancelOnStop cancel(context_.sql, progress_);
     const LocalDateTime today = context_.clock.now();
     for (std::size_t i = 0; i < BackupDatabases::Count && !result.stopped; ++i) {
         if (!profile.databases[i])
@@ -211,6 +227,21 @@ BackupRunResult BaseBackUp::runBackup(const ServerLogin& login, const BackupProf
         reportNotDone(profile, result, false);
     SoundGate(context_.programFolder, context_.settings, context_.sound).playSound(SoundEventId::OperationDone);
     return result;
+}
+
+bool BaseBackUp::takeLock(BackupRunLock& lock, const std::string& server, const std::string& folder)
+{
+    if (lock.take())
+        return true;
+    if (!lock.failure().empty()) {
+        pane_.addLine("Бэкап не начат: " + lock.failure());
+        return false;
+    }
+    const std::string holder = lock.holder();
+    pane_.addLine("Бэкап сервера " + server + " в папку " + folder + " уже выполняется" +
+                  (holder.empty() ? std::string() : " (процесс " + holder + ")") +
+                  ". Этот запуск ничего не делает: дождитесь окончания того бэкапа и повторите.");
+    return false;
 }
 
 DatabaseOutcome BaseBackUp::BackupOneDatabase(const Job& job, const std::string& database,
@@ -235,14 +266,25 @@ DatabaseOutcome BaseBackUp::BackupOneDatabase(const Job& job, const std::string&
         outcome = copied ? DatabaseOutcome::Done : DatabaseOutcome::Stopped;
         if (outcome == DatabaseOutcome::Done)
             context_.events.sendlog("Произвел бэкап " + database + " на сервере " + server);
+    } catch (const SqlCancelled& cancelled) {
+        if (!progress_.stopRequested())
+            return failed(database, server, cancelled.what());
+        pane_.addLine("Бэкап " + database + " не сделан: остановлено пользователем; прежний бэкап сохранен.");
+        outcome = DatabaseOutcome::Stopped;
     } catch (const std::exception& error) {
-        pane_.addLine("Не удалось произвести бэкап " + database);
-        reportFailure(error.what());
-        context_.events.sendlog("Не смог произвести бэкап " + database + " на сервере " + server);
-        outcome = DatabaseOutcome::Failed;
+        return failed(database, server, error.what());
     }
     pane_.addLine("");
     return outcome;
+}
+
+DatabaseOutcome BaseBackUp::failed(const std::string& database, const std::string& server, const std::string& error)
+{
+    pane_.addLine("Не удалось произвести бэкап " + database);
+    reportFailure(error);
+    context_.events.sendlog("Не смог произвести бэкап " + database + " на сервере " + server);
+    pane_.addLine("");
+    return DatabaseOutcome::Failed;
 }
 
 BackupRunResult BaseBackUp::runLogTruncation(const ServerLogin& login, const BackupProfile& profile,
@@ -250,6 +292,8 @@ BackupRunResult BaseBackUp::runLogTruncation(const ServerLogin& login, const Bac
 {
     BackupRunResult result;
     result.pathsAccepted = true;
+    CancelOnStop cancel(context_.sql, progress_);
+    std::optional<bool> truncateOnly;
     for (std::size_t i = 0; i < BackupDatabases::Count; ++i) {
         if (!profile.databases[i] || !BackupDatabases::all()[i].logTruncated)
             continue;
@@ -258,19 +302,47 @@ BackupRunResult BaseBackUp::runLogTruncation(const ServerLogin& login, const Bac
             reportNotDone(profile, result, true);
             break;
         }
-        const bool ok = TruncateDatabaseLog(login, BackupDatabases::all()[i].name, timeoutOf(profile));
+        if (!truncateOnly)
+            truncateOnly = serverAcceptsTruncateOnly(login, timeoutOf(profile));
+        const bool ok = TruncateDatabaseLog(login, BackupDatabases::all()[i].name, timeoutOf(profile), *truncateOnly);
         result.outcomes[i] = ok ? DatabaseOutcome::Done : DatabaseOutcome::Failed;
         observer.databaseFinished(i, ok);
     }
     return result;
 }
 
+bool BaseBackUp::serverAcceptsTruncateOnly(const ServerLogin& login, std::chrono::seconds timeout)
+{
+    std::string version;
+    try {
+        const SqlResult answer = query_.open(login, LogTruncation::versionStatement(), timeout);
+        if (!answer.empty() && !answer.rows.front().empty())
+            version = answer.rows.front().front().text();
+    } catch (const SqlError& error) {
+        pane_.addLine(std::string("Версия SQL сервера не получена: ") + error.what());
+    }
+    const auto major = LogTruncation::majorVersion(version);
+    if (!major) {
+        pane_.addLine("Версия SQL сервера неизвестна: лог очищается способом, который не рвет цепочку бэкапов.");
+        return false;
+    }
+    pane_.addLine("Версия SQL сервера: " + version +
+                  (LogTruncation::acceptsTruncateOnly(major) ? " (принимает TRUNCATE_ONLY)."
+                                                             : " (TRUNCATE_ONLY не поддерживается)."));
+    return LogTruncation::acceptsTruncateOnly(major);
+}
+
 bool BaseBackUp::TruncateDatabaseLog(const ServerLogin& login, const std::string& database,
-                                     std::chrono::seconds timeout)
+                                     std::chrono::seconds timeout, bool truncateOnly)
 {
     pane_.addLine("Чистка лога " + database + "...");
     try {
-        query_.execute(login, truncateStatement(database), timeout);
+        const bool done = truncateOnly ? (query_.execute(login, truncateStatement(database), timeout), true)
+                                       : emptyLogKeepingChain(login, database, timeout);
+        if (!done) {
+            pane_.addLine("");
+            return false;
+        }
         pane_.addLine("Готово.");
         pane_.addLine("");
         return true;
@@ -278,6 +350,29 @@ bool BaseBackUp::TruncateDatabaseLog(const ServerLogin& login, const std::string
         pane_.addLine("Не удалось очистить лог!");
         reportFailure(error.what());
         pane_.addLine("");
+        return false;
+    }
+}
+
+bool BaseBackUp::emptyLogKeepingChain(const ServerLogin& login, const std::string& database,
+                                      std::chrono::seconds timeout)
+{
+    const SqlResult answer = query_.open(login, LogTruncation::recoveryModelStatement(database), timeout);
+    const std::string model =
+        answer.empty() || answer.rows.front().empty() ? std::string() : answer.rows.front().front().text();
+    switch (LogTruncation::wayFor(model)) {
+    case LogTruncationWay::CheckpointShrink:
+        query_.execute(login, LogTruncation::checkpointShrinkStatement(database), timeout);
+        pane_.addLine("Модель восстановления SIMPLE: выполнены CHECKPOINT и сжатие файла лога.");
+        return true;
+    case LogTruncationWay::NeedsLogBackup:
+        pane_.addLine("База " + database + " в модели восстановления " + model +
+                      ": лог освобождается только бэкапом журнала (BACKUP LOG ... TO DISK). Лог не очищался, "
+                      "чтобы не разорвать цепочку бэкапов.");
+        return false;
+    default:
+        pane_.addLine("Модель восстановления базы " + database + " не получена" +
+                      (model.empty() ? std::string() : " (\"" + model + "\")") + ": лог не очищался.");
         return false;
     }
 }

@@ -43,10 +43,12 @@ public:
 struct BackupRunResult {
     bool pathsAccepted = false;
     bool stopped = false;
+    bool busy = false;  // another run of this server and folder held the lock: nothing was done
     std::array<DatabaseOutcome, BackupDatabases::Count> outcomes{};
 
     std::size_t count(DatabaseOutcome outcome) const;
-    // Every chosen database backed up (and copied when asked), nothing stopped.
+    // At least one database chosen, every chosen one backed up (and copied when asked),
+    // nothing stopped.
     bool succeeded() const;
 };
 
@@ -82,7 +84,12 @@ private:
     bool checkPaths(const BackupProfile& profile, BackupObserver& observer);
     bool checkFolder(const std::string& path, bool needsWrite);
     DatabaseOutcome BackupOneDatabase(const Job& job, const std::string& database, const std::string& fileName);
-    bool TruncateDatabaseLog(const ServerLogin& login, const std::string& database, std::chrono::seconds timeout);
+    bool TruncateDatabaseLog(const ServerLogin& login, const std::string& database, std::chrono::seconds timeout,
+                             bool truncateOnly);
+    bool serverAcceptsTruncateOnly(const ServerLogin& login, std::chrono::seconds timeout);
+    bool emptyLogKeepingChain(const ServerLogin& login, const std::string& database, std::chrono::seconds timeout);
+    bool takeLock(class BackupRunLock& lock, const std::string& server, const std::string& folder);
+    DatabaseOutcome failed(const std::string& database, const std::string& server, const std::string& error);
     void reportNotDone(const BackupProfile& profile, const BackupRunResult& result, bool truncation);
     void reportFailure(const std::string& error);
 

@@ -63,7 +63,14 @@ int HeadlessBackup::run(const std::string& server)
             return CannotStart;
         }
         login.password = *secret;
-        profile = BaseBackUp::normalisedPaths(BackupProfile::load(profiles.path(server), BackupProfile::initial()));
+        std::vector<std::string> problems;
+        profile = BaseBackUp::normalisedPaths(BackupProfile::load(profiles.path(server), BackupProfile::initial(), problems));
+        if (!problems.empty()) {
+            out_.addLine("Бэкап не начат: ошибки в профиле " + profiles.path(server).string() + ":");
+            for (const auto& problem : problems)
+                out_.addLine("   " + problem);
+            return CannotStart;
+        }
     } catch (const std::exception& error) {
         out_.addLine(std::string("Бэкап не начат: ") + error.what());
         return CannotStart;
@@ -74,6 +81,10 @@ int HeadlessBackup::run(const std::string& server)
     const std::size_t failed = result.count(DatabaseOutcome::Failed);
     out_.addLine("Итог: сделано " + std::to_string(done) + ", не удалось " + std::to_string(failed) +
                  (result.stopped ? ", остановлено" : "") + (result.pathsAccepted ? "" : ", пути не прошли проверку"));
+    if (result.busy)
+        return CannotStart;
+    if (done == 0 && result.pathsAccepted)
+        out_.addLine("Бэкап не выполнен: ни одна база не сохранена.");
     return result.succeeded() ? AllDone : SomeFailed;
 }
 

@@ -22,6 +22,8 @@ public:
     static constexpr const char* PasswordVariable = "ZARVEL_BACKUP_PASSWORD";
     static constexpr const char* PasswordFileVariable = "ZARVEL_BACKUP_PASSWORD_FILE";
 
+    // CannotStart: no profile, a fault in the profile, no password, or another run of the same
+    // server and folder under way (nothing was done).
     enum ExitCode { AllDone = 0, SomeFailed = 1, CannotStart = 2 };
 
     using Environment = std::function<std::optional<std::string>(const std::string& name)>;

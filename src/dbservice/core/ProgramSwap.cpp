@@ -10,6 +10,7 @@
 #include "common/AtomicFile.h"
 #include "common/TemporaryName.h"
 #include "common/TextFile.h"
+#include "common/Utf8.h"
 
 namespace fs = std::filesystem;
 
@@ -47,11 +48,25 @@ bool ProgramSwap::underWay() const
 
 bool ProgramSwap::protectedName(const std::string& name)
 {
-    static constexpr std::array names{"Settings.ini", "Addresses.ini", "LocalBase.mdb", "LocalBase.mdb.bak",
-                                      "Update.now",   "Update.tried",  "ZarvelIK.zip",  "LocalBase.zip",
-                                      "Profiles",     "Skins",         "Sound",         "Previous",
-                                      "ZarvelToolKit.log"};
-    return name.empty() || name.front() == '.' || std::find(names.begin(), names.end(), name) != names.end();
+    // Compared without regard to letter case: the program finds its files in any case.
+    static constexpr std::array names{"settings.ini",         "addresses.ini",     "localbase.mdb",
+                                      "localbase.mdb.bak",    "localbase.mdb-journal", "localbase.mdb-wal",
+                                      "localbase.mdb-shm",    "update.now",        "update.tried",
+                                      "update.report",        "zarvelik.zip",      "localbase.zip",
+                                      "profiles",             "skins",             "sound",
+                                      "previous",             "zarveltoolkit.log", "zarvel-updater.log"};
+    const std::string folded = Utf8::foldCase(name);
+    return name.empty() || name.front() == '.' || std::find(names.begin(), names.end(), folded) != names.end();
+}
+
+std::string ProgramSwap::installedTag() const
+{
+    try {
+        const auto lines = TextFile::readLines(folder_ / InstalledName, 1);
+        return lines.empty() ? std::string() : lines.front();
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 void ProgramSwap::prepare()
@@ -76,6 +91,10 @@ std::vector<std::string> ProgramSwap::stagedNames(const std::string& required) c
             throw SwapError("в архиве есть не только файлы: " + name);
         if (protectedName(name))
             throw SwapError("архив не может заменить файл " + name);
+        std::error_code error;
+        const fs::file_status present = fs::status(folder_ / name, error);
+        if (fs::exists(present) && !fs::is_regular_file(present))
+            throw SwapError("в папке программы " + name + " — не файл (папка или особый файл); архив не может его заменить");
         names.push_back(name);
     }
     std::sort(names.begin(), names.end());
@@ -153,6 +172,15 @@ void ProgramSwap::finish() const
         fs::rename(old, previousFolder());
         stepDone("keep previous");
     }
+    // The tag of what was installed is in place before the journal goes, so a swap that is
+    // complete is always known as such, whatever instant the process was killed at.
+    std::error_code noTag;
+    if (fs::exists(workFolder() / "tag", noTag)) {
+        const auto lines = TextFile::readLines(workFolder() / "tag", 1);
+        const std::string tag = lines.empty() ? std::string() : lines.front();
+        AtomicFile::write(folder_ / InstalledName, tag + "\n");
+        stepDone("installed tag");
+    }
     // From here the swap is complete: the journal goes last.
     fs::remove(workFolder() / "journal");
     stepDone("journal removed");
@@ -160,10 +188,11 @@ void ProgramSwap::finish() const
     fs::remove_all(workFolder(), ignored);
 }
 
-void ProgramSwap::install(const std::string& required)
+void ProgramSwap::install(const std::string& required, const std::string& tag)
 {
     const std::vector<std::string> names = stagedNames(required);
     fs::create_directories(workFolder() / "old");
+    AtomicFile::write(workFolder() / "tag", tag + "\n");
     writeJournal(names);
     stepDone("journal");
     for (const auto& name : names)
@@ -185,6 +214,32 @@ bool ProgramSwap::recover()
     return true;
 }
 
+void ProgramSwap::abandon()
+{
+    if (!underWay())
+        return;
+    const fs::path old = workFolder() / "old";
+    std::error_code error;
+    // Without old/ every file was in place and old/ had become Previous/: only the journal
+    // was left to go.
+    const bool finished = !fs::exists(old, error);
+    for (const auto& name : finished ? std::vector<std::string>() : readJournal()) {
+        const fs::path current = folder_ / name;
+        if (fs::exists(stagingFolder() / name, error))
+            continue;  // never installed: the old file is still in place
+        if (fs::exists(old / name, error)) {
+            fs::rename(old / name, current);
+            stepDone("put back " + name);
+        } else if (fs::is_regular_file(fs::symlink_status(current, error))) {
+            fs::remove(current);  // a file the release added
+            stepDone("take out " + name);
+        }
+    }
+    fs::remove(workFolder() / "journal");
+    stepDone("journal removed");
+    fs::remove_all(workFolder(), error);
+}
+
 void ProgramSwap::rollback(const std::string& required)
 {
     std::error_code error;
@@ -197,7 +252,7 @@ void ProgramSwap::rollback(const std::string& required)
     for (const auto& entry : fs::directory_iterator(previousFolder()))
         keepOld(entry.path(), partial / entry.path().filename());
     fs::rename(partial, stagingFolder());
-    install(required);
+    install(required, RolledBackTag);
 }
 
 }  // namespace zt

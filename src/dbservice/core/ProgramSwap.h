@@ -7,6 +7,8 @@
 //   <folder>/.zarvel-update/journal   the names being installed; while it exists a swap is
 //                                     under way, and recover() finishes it
 //   <folder>/Previous                 the files the last complete swap replaced
+//   <folder>/.zarvel-update.installed the tag of the last complete swap (the updater tags a
+//                                     swap with the signature of the archive it installs)
 //
 // Each file is installed in two steps that are each atomic: the old file gets a second
 // name in old/ (a hard link, or a copy renamed into place), then the new file is renamed
@@ -35,6 +37,8 @@ public:
     static constexpr const char* WorkFolderName = ".zarvel-update";
     static constexpr const char* PreviousFolderName = "Previous";
     static constexpr const char* LockName = ".zarvel-update.lock";
+    static constexpr const char* InstalledName = ".zarvel-update.installed";
+    static constexpr const char* RolledBackTag = "rollback";
 
     explicit ProgramSwap(std::filesystem::path executableFolder);
     ~ProgramSwap();
@@ -58,14 +62,22 @@ public:
     void prepare();
     // The names of the staged files; throws SwapError when the staging holds anything but
     // plain files with names the program folder may take (no folders, links, hidden names,
-    // data files), or lacks `required`.
+    // data files in any letter case), when the program folder holds anything but a plain
+    // file under one of those names, or when `required` is missing.
     std::vector<std::string> stagedNames(const std::string& required) const;
-    // Installs the staged files. Throws SwapError (or std::filesystem errors) when a step
-    // fails; the journal then stays and recover() finishes the swap.
-    void install(const std::string& required);
+    // Installs the staged files; `tag` is recorded as installedTag() once the swap is
+    // complete. Throws SwapError (or std::filesystem errors) when a step fails; the journal
+    // then stays and recover() finishes the swap.
+    void install(const std::string& required, const std::string& tag = {});
     // Finishes a swap that was cut short; true when there was one. A staging folder left
     // without a journal (cut short while extracting) is removed.
     bool recover();
+    // Undoes a swap that was cut short and cannot be finished: every name the journal lists
+    // gets its old file back (a file the release added is taken out), then the work folder
+    // goes. Throws when a step fails; the journal then stays.
+    void abandon();
+    // The tag of the last complete swap, or empty.
+    std::string installedTag() const;
     // Swaps the files of Previous/ back in; the files they replace become Previous/.
     void rollback(const std::string& required);
 

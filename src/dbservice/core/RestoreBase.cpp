@@ -21,6 +21,7 @@
 #include "platform/LogSink.h"
 #include "platform/Progress.h"
 #include "platform/SqlClient.h"
+#include "platform/SqlOutcomeUnknown.h"
 
 namespace zt {
 
@@ -31,6 +32,11 @@ struct RestoreBase::Refusal {
     std::string reason;  // what was refused, in words
     std::string error;   // the server's or system's text, when there is one
     bool drop = false;   // the DROP itself failed
+};
+
+// The DROP was sent and no answer came back: the database may be gone or not.
+struct RestoreBase::DropUnknown {
+    std::string error;
 };
 
 // An error while unpacking, copying or restoring: it ends the run.
@@ -227,7 +233,11 @@ InstallOutcome RestoreBase::installOne(const RestoreRequest& request, const std:
         }
     } catch (const Refusal& refusal) {
         reportRefusal(database, refusal);
+        removeLeftovers(request, database);
         return InstallOutcome::NotInstalled;
+    } catch (const DropUnknown& lost) {
+        reportDropUnknown(database, lost, safety);
+        return InstallOutcome::DropUnknown;
     }
 
     try {
@@ -265,6 +275,7 @@ bool RestoreBase::extract(const RestoreRequest& request, const std::string& data
     if (fs::is_regular_file(folder / database, error))
         fs::remove(folder / database, error);
     pane_.addLine("Распаковка архива " + archive + "...");
+    checkFreeSpace(folder / archive, database, folder);
     const ArchiveOutcome outcome =
         archiver_.extractEntry(folder / archive, database, folder, ArchiveLimits{ExtractionTimeLimit, &progress_});
     if (!outcome.ok) {
@@ -276,6 +287,19 @@ bool RestoreBase::extract(const RestoreRequest& request, const std::string& data
     }
     pane_.addLine("Архив успешно распакован: " + (folder / database).string());
     return true;
+}
+
+void RestoreBase::checkFreeSpace(const fs::path& archive, const std::string& database, const fs::path& folder)
+{
+    const auto needed = archiver_.unpackedSize(archive, database, ArchiveLimits{ExtractionTimeLimit, &progress_});
+    std::error_code error;
+    const fs::space_info space = fs::space(folder, error);
+    if (!needed || error || *needed <= space.available)
+        return;
+    throw StageFailure{"распаковка архива " + archive.filename().string(),
+                       "на диске нет места: для " + database + " нужно " + std::to_string(*needed) +
+                           " байт, в папке " + folder.string() + " свободно " + std::to_string(space.available) +
+                           " байт"};
 }
 
 bool RestoreBase::copyToServer(const RestoreRequest& request, const std::string& database, const std::string& file)
@@ -373,6 +397,10 @@ void RestoreBase::DeleteOldBase(const RestoreRequest& request, const std::string
     }
     try {
         query_.execute(request.login, dropStatement(database), StatementTimeout);
+    } catch (const SqlOutcomeUnknown& lost) {
+        throw DropUnknown{lost.what()};
+    } catch (const SqlCancelled& lost) {
+        throw DropUnknown{lost.what()};
     } catch (const SqlError& error) {
         throw Refusal{"База " + database + " не удалена, устанавливать поверх нее нельзя.", error.what(), true};
     }
@@ -400,6 +428,33 @@ void RestoreBase::removeUnpacked(const RestoreRequest& request, const std::strin
     fs::remove(fs::path(request.paths.backupFolder) / database, ignored);
     if (isOtherComputer(request))
         fs::remove(fs::path(request.paths.networkCopyPath) / database, ignored);
+}
+
+void RestoreBase::removeLeftovers(const RestoreRequest& request, const std::string& database)
+{
+    std::error_code ignored;
+    if (request.archives && fs::remove(fs::path(request.paths.backupFolder) / database, ignored))
+        pane_.addLine("Удален распакованный бэкап " + database + ".");
+    if (isOtherComputer(request) && fs::remove(fs::path(request.paths.networkCopyPath) / database, ignored))
+        pane_.addLine("Удалена копия бэкапа " + database + " на сервере.");
+}
+
+void RestoreBase::reportDropUnknown(const std::string& database, const DropUnknown& lost,
+                                    const std::optional<std::string>& safety)
+{
+    std::vector<std::string> lines{
+        "Ответ сервера на удаление базы " + database + " не получен: неизвестно, удалена ли база.",
+        "Установка базы " + database + " остановлена; проверьте базу на сервере.",
+        safety ? "Страховочный бэкап старой базы (вид с SQL сервера): " + *safety
+               : std::string("Страховочный бэкап старой базы не делался.")};
+    for (const auto& line : lines)
+        pane_.addLine(line);
+    pane_.addLine("   Описание ошибки: " + lost.error);
+    lines.push_back("Описание ошибки:");
+    lines.push_back(lost.error);
+    context_.dialogs.tell("Ошибка", DialogIcon::Error, lines);
+    context_.events.sendlog("Не установил базу " + database + " на сервер " + server_ +
+                            ": исход удаления старой базы неизвестен");
 }
 
 void RestoreBase::reportRefusal(const std::string& database, const Refusal& refusal)

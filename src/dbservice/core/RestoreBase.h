@@ -18,6 +18,7 @@
 #include <array>
 #include <chrono>
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +39,7 @@ enum class InstallOutcome {
     Installed,
     NotInstalled,  // refused before any drop; the old database is untouched
     Failed,        // the error that ended the run
+    DropUnknown,   // the DROP got no answer: the old database may be gone; not restored
     Stopped,
 };
 
@@ -100,6 +102,7 @@ private:
     struct Job;
     struct StageFailure;
     struct Refusal;
+    struct DropUnknown;
 
     bool checkBeforeRun(const RestoreRequest& request);
     InstallOutcome installOne(const RestoreRequest& request, const std::string& database, const std::string& chosen);
@@ -113,6 +116,12 @@ private:
     void DeleteOldBase(const RestoreRequest& request, const std::string& database);
     void RestoreCurBase(const RestoreRequest& request, const std::string& database, const std::string& serverFile);
     void removeUnpacked(const RestoreRequest& request, const std::string& database);
+    // A refused database leaves neither its unpacked backup nor the copy on the server.
+    void removeLeftovers(const RestoreRequest& request, const std::string& database);
+    void checkFreeSpace(const std::filesystem::path& archive, const std::string& database,
+                        const std::filesystem::path& folder);
+    void reportDropUnknown(const std::string& database, const DropUnknown& lost,
+                           const std::optional<std::string>& safety);
     void reportRefusal(const std::string& database, const Refusal& refusal);
     void reportStageFailure(const std::string& database, const StageFailure& failure,
                             const std::optional<std::string>& droppedWithSafety, bool dropped);

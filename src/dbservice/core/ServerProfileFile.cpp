@@ -93,20 +93,12 @@ std::vector<std::string> ServerProfileFile::readLines(const std::filesystem::pat
 
 bool ServerProfileFile::hasKey(const std::vector<std::string>& lines, const std::string& key)
 {
-    const std::string entry = key + "=";
-    for (const auto& line : lines)
-        if (line.compare(0, entry.size(), entry) == 0)
-            return true;
-    return false;
+    return KeyLookup::entry(lines, key).has_value();
 }
 
 std::string ServerProfileFile::value(const std::vector<std::string>& lines, const std::string& key)
 {
-    const std::string entry = key + "=";
-    for (const auto& line : lines)
-        if (line.compare(0, entry.size(), entry) == 0)
-            return line.substr(entry.size());
-    return {};
+    return KeyLookup::find(lines, key);
 }
 
 }  // namespace zt

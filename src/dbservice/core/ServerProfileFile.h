@@ -31,7 +31,7 @@ public:
 
     // Lines of a profile (at most the first 255); throws std::system_error when unreadable.
     static std::vector<std::string> readLines(const std::filesystem::path& file);
-    // The value of "key=" at the start of one of the lines, or empty when there is none.
+    // The value of the key by the shared lookup rule (KeyLookup), or empty when there is none.
     static std::string value(const std::vector<std::string>& lines, const std::string& key);
     static bool hasKey(const std::vector<std::string>& lines, const std::string& key);
 

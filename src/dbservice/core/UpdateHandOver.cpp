@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "dbservice/core/UpdateReport.h"
 #include "platform/Launcher.h"
 
 namespace zt {
@@ -23,11 +24,28 @@ std::string UpdateHandOver::droppedLine(const std::string& reason)
 UpdateHandOver::Outcome UpdateHandOver::start(const UpdateFiles& files, Launcher& launcher, long processId,
                                               bool restart)
 {
+    Outcome outcome = startPending(files, launcher, processId, restart);
+    if (outcome.result == Result::Started)
+        return outcome;  // the report waits for the start after this update
+    if (auto report = UpdateReport::take(files)) {
+        outcome.reason = outcome.result == Result::Dropped ? outcome.reason + "; " + *report : *report;
+        outcome.result = Result::Dropped;
+    }
+    return outcome;
+}
+
+UpdateHandOver::Outcome UpdateHandOver::startPending(const UpdateFiles& files, Launcher& launcher, long processId,
+                                                     bool restart)
+{
     const UpdateMarker::Check check = UpdateMarker::check(files);
     if (!check.pending)
         return {};
+    if (check.finished) {
+        UpdateMarker::finishInstall(files);
+        return {Result::Finished, {}};
+    }
     const auto drop = [&](const std::string& reason) {
-        UpdateMarker::remove(files);
+        UpdateMarker::discard(files);
         return Outcome{Result::Dropped, reason};
     };
     if (!check.ready)

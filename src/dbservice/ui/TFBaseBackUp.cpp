@@ -279,7 +279,10 @@ void TFBaseBackUp::loadProfile()
     if (server.empty() || !files.exists(server))
         return;
     try {
-        showProfile(BackupProfile::load(files.path(server), currentProfile()));
+        std::vector<std::string> problems;
+        showProfile(BackupProfile::load(files.path(server), currentProfile(), problems));
+        for (const auto& problem : problems)
+            log_->addLine("Ошибка в профиле бэкапов " + server + ": " + problem);
     } catch (const std::exception& error) {
         log_->addLine("Не удалось прочитать профиль бэкапов " + server + ": " + error.what());
     }

@@ -309,7 +309,7 @@ void TFRestoreBase::searchBackups()
         choosers_[i]->addItem(QString::fromUtf8(SkipEntry));
         for (const auto& name : found[i])
             choosers_[i]->addItem(Parts::text(name));
-        choosers_[i]->setCurrentIndex(choosers_[i]->count() - 1);
+        choosers_[i]->setCurrentIndex(found[i].empty() ? 0 : 1 + static_cast<int>(BackupSearch::newest(folder, found[i])));
     }
     log_->addLine("Поиск бэкапов окончен.");
 }

@@ -8,6 +8,7 @@
 #include "platform/odbc/OdbcDiagnostics.h"
 #include "platform/odbc/OdbcHandle.h"
 #include "platform/odbc/OdbcStatement.h"
+#include "platform/SqlOutcomeUnknown.h"
 
 #include <sql.h>
 #include <sqlext.h>
@@ -134,7 +135,7 @@ public:
                 } catch (const odbc::OdbcConnectionLost& lost) {
                     connection.close();
                     if (lost.statementSent())
-                        throw SqlError(lostAfterSending(lost.what()));
+                        throw SqlOutcomeUnknown(lostAfterSending(lost.what()));
                     if (fresh || attempt > 1)
                         throw SqlError(lost.what());
                 }
@@ -160,7 +161,7 @@ public:
                 transaction.commit();
             } catch (const odbc::OdbcConnectionLost& lost) {
                 connection.close();
-                throw SqlError(lostAfterSending(lost.what()));
+                throw SqlOutcomeUnknown(lostAfterSending(lost.what()));
             }
             return true;
         });

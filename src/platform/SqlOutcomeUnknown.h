@@ -1,0 +1,15 @@
+#pragma once
+// Part of the SqlClient port: the error for a statement whose link to the server was lost
+// after it had been sent. It may or may not have taken effect, and it was not sent again,
+// so a caller must not read it as "not done".
+
+#include "platform/SqlClient.h"
+
+namespace zt {
+
+class SqlOutcomeUnknown : public SqlError {
+public:
+    using SqlError::SqlError;
+};
+
+}  // namespace zt
