@@ -15,7 +15,7 @@ struct ShownTable {
     std::vector<std::vector<std::string>> rows;
 
     // The result's texts; the cells of dateColumns shown as dates, those of idColumns braced.
-    // Columns beyond a row's end are left alone.
+    // Cells beyond the result's columns are kept as they are.
     static ShownTable fromResult(const SqlResult& result, const std::vector<std::size_t>& dateColumns,
                                  const std::vector<std::size_t>& idColumns);
 };

@@ -1,5 +1,6 @@
 #include "academic/ui/MarkViewerParts.h"
 
+#include <QHeaderView>
 #include <QMessageBox>
 
 #include "widgets/PictureButton.h"
@@ -20,6 +21,14 @@ void showViewerError(QWidget* parent, const std::string& message, const std::str
     if (!detail.empty() && detail != message)
         text += QStringLiteral("\n\n") + QString::fromStdString(detail);
     QMessageBox::critical(parent, QStringLiteral("Ошибка"), text);
+}
+
+TextGrid* newViewerGrid(QWidget* parent, const char* name)
+{
+    auto* grid = new TextGrid(parent);
+    grid->setObjectName(QString::fromLatin1(name));
+    grid->horizontalHeader()->setResizeContentsPrecision(0);
+    return grid;
 }
 
 std::vector<TextGrid::Column> viewerColumns(const ShownTable& table, const std::vector<int>& widths)

@@ -21,6 +21,10 @@ PictureButton* viewerButton(const QString& caption, const char* name, QWidget* p
 
 void showViewerError(QWidget* parent, const std::string& message, const std::string& detail = {});
 
+// A viewer's grid: columns are fitted to the rows on screen only, so a list of tens of
+// thousands of sessions fills as fast as its model.
+TextGrid* newViewerGrid(QWidget* parent, const char* name);
+
 // The result's columns; column i gets widths[i], the others 100.
 std::vector<TextGrid::Column> viewerColumns(const ShownTable& table, const std::vector<int>& widths);
 

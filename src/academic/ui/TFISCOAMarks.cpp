@@ -46,8 +46,7 @@ QWidget* TFISCOAMarks::buildSearchPage()
     allStudents_ = new QCheckBox(QStringLiteral("Отобразить оценки всех студентов"), page);
     all_ = viewerButton(QStringLiteral("Выводить все оценки"), "AllMarks", page);
     failed_ = viewerButton(QStringLiteral("Выводить только неуды"), "FailedMarks", page);
-    grid_ = new TextGrid(page);
-    grid_->setObjectName(QStringLiteral("DBGrid1"));
+    grid_ = newViewerGrid(page, "DBGrid1");
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
 

@@ -39,8 +39,7 @@ void TFMarkProgress::buildControls()
     moduleMarks_ = viewerButton(QStringLiteral("Вывести обычные оценки"), "ModuleMarks", this);
     finalMarks_ = viewerButton(QStringLiteral("Вывести оценки по экзаменам"), "FinalMarks", this);
     export_ = viewerButton(QStringLiteral("Экспорт оценок студента в HTML"), "ExportMarks", this);
-    grid_ = new TextGrid(this);
-    grid_->setObjectName(QStringLiteral("DBGrid1"));
+    grid_ = newViewerGrid(this, "DBGrid1");
 
     auto* controls = new QGridLayout;
     controls->addWidget(frame_, 0, 0, 2, 1);
