@@ -169,7 +169,7 @@ void Windows::createModuleWindow(int stage)
     case 8: create(FErrorLogZarvelStudent); break;
     case 9: create(FAbout); break;
     case 10: create(FIndPlan); break;
-    case 11: create(FISCOAMarks); break;
+    case 11: createISCOAMarks(); break;
     case 12: createUpdate(); break;
     case 14: create(FKeyFilial); break;
     case 15: create(FMarkProgress); break;
@@ -242,6 +242,19 @@ void Windows::createLocalBase()
     QObject::connect(FLocalBase.get(), &TFLocalBase::localBaseMissing, FLocalBase.get(),
                      [this] { disableLocalBaseAction(); });
     FLocalBase->prepareAtStartup();
+}
+
+// Closing the testing-session viewer replaces it by a fresh window, so the next opening
+// starts from its initial settings; the main window's action then opens the fresh one.
+void Windows::createISCOAMarks()
+{
+    create(FISCOAMarks);
+    FISCOAMarks->setOnClosed([this] {
+        showMainAgain();
+        createISCOAMarks();
+        if (FMain)
+            FMain->setActionWindow(8, FISCOAMarks.get());
+    });
 }
 
 // Found by its caption, whichever menu or tool bar holds it. It stays disabled for the

@@ -155,6 +155,8 @@ private:
     void createModuleWindow(int stage);
     // Stage 26: the local-database window checks its file and upgrades the schema.
     void createLocalBase();
+    // Stage 11: the testing-session viewer, made afresh each time it is closed.
+    void createISCOAMarks();
     // Without LocalBase.mdb the main window's "Локальная база..." cannot be used.
     void disableLocalBaseAction();
     void showMainAgain();

@@ -22,6 +22,7 @@ public:
     // been shown, so the skin's failure lines come once per showing.
     using SkinHook = std::function<void(QWidget& window)>;
     void setSkinHook(SkinHook hook) { skinHook_ = std::move(hook); }
+    const SkinHook& skinHook() const { return skinHook_; }
     // Runs the hook now (a window that changes its frame re-skins itself after the change).
     void applySkin();
 

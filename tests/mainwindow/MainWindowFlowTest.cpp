@@ -3,6 +3,8 @@
 // the sign-in, an action opening its module and the way back to the main window.
 
 #include <QAction>
+#include <QCheckBox>
+#include <QPointer>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -16,6 +18,8 @@
 #include "dbservice/core/SelfUpdate.h"
 
 #include "access/AccessFixture.h"
+#include "academic/core/AcademicStatements.h"
+#include "academic/ui/TFISCOAMarks.h"
 #include "access/ScriptedHttpClient.h"
 #include "app/Windows.h"
 #include "config/core/AccessCheckResult.h"
@@ -232,6 +236,32 @@ TEST(MainWindowStudentMode, ShowsTheStudentBarAndTextInsteadOfTheLogAndTheBox)
     EXPECT_TRUE(debts->isEnabled());
     EXPECT_EQ(main.actions().enabledNumbers(),
               (std::set<int>{1, 3, 6, 8, 23, 24, 25, 26, 27, 28, 29, 34, 35, 36, 37, 39, 41, 45, 54}));
+}
+
+// Closing the testing-session viewer replaces it by a fresh window: the main window's action
+// then opens the fresh one, with the initial choices.
+TEST_F(MainWindowFlow, ClosingTheTestingSessionViewerReplacesItByAFreshOne)
+{
+    sql.answer(AcademicStatements::contractList(), {"StudyContractID", "Surname", "Name", "SecName", "ContractNumber"}, {});
+    dialogs.answerAlways(1);  // the test's folder has no skin files
+    windows.createStageWindow({1, "", "TFMain", ""});
+    windows.createStageWindow({11, "", "TFISCOAMarks", ""});
+    windows.showMainWindow();
+    QPointer<TFISCOAMarks> first = windows.FISCOAMarks.get();
+    QAction* open = windows.FMain->actions().action(8);
+    open->setEnabled(true);
+    open->trigger();
+    ASSERT_TRUE(first->isVisible());
+    first->allStudents().setChecked(true);
+
+    first->close();
+    EXPECT_TRUE(windows.FMain->isVisible());
+    ASSERT_NE(windows.FISCOAMarks.get(), first.data());
+    QTRY_VERIFY_WITH_TIMEOUT(first.isNull(), WaitMs);
+    open->trigger();
+    EXPECT_TRUE(windows.FISCOAMarks->isVisible());
+    EXPECT_FALSE(windows.FISCOAMarks->allStudents().isChecked());
+    windows.FISCOAMarks->close();
 }
 
 }  // namespace
