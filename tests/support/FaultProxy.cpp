@@ -1,5 +1,6 @@
 #include "support/FaultProxy.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -33,6 +34,8 @@ struct Link {
     bool serverShut = false;  // FIN passed on to the server
     bool clientShut = false;
     bool closed = false;
+    bool awaitingReply = false;  // the client sent since the server last did
+    std::chrono::steady_clock::time_point holdUntil{};  // server bytes wait until then
 };
 
 void setNonBlocking(int fd)
@@ -76,6 +79,7 @@ struct FaultProxy::State {
     AfterDrop dropThen = AfterDrop::Cut;
     int dropLink = -1;
     int repliesToPass = 0;  // before the one dropped
+    std::chrono::milliseconds replyDelay{0};
 
     int closeRequested = 0;
     int closeDone = 0;
@@ -150,6 +154,7 @@ void readClient(State& state, Link& link)
             closeLink(link, FaultProxy::Close::Reset);
         return;
     }
+    link.awaitingReply = true;
     if (state.drop == Drop::Armed) {
         state.drop = Drop::AwaitReply;
         state.dropLink = link.id;
@@ -187,6 +192,10 @@ void readServer(State& state, Link& link)
     }
     if (state.drop == Drop::Swallowing && state.dropLink == link.id)
         return;
+    if (link.awaitingReply) {
+        link.awaitingReply = false;
+        link.holdUntil = std::chrono::steady_clock::now() + state.replyDelay;
+    }
     link.toClient.append(buffer, static_cast<std::size_t>(got));
 }
 
@@ -245,12 +254,17 @@ void passEnds(Link& link)
         closeLink(link, FaultProxy::Close::Cut);
 }
 
+bool held(const Link& link)
+{
+    return std::chrono::steady_clock::now() < link.holdUntil;
+}
+
 short clientEvents(const State& state, const Link& link)
 {
     short events = 0;
     if (!link.clientEnded && !state.stallToServer && link.toServer.size() < kHeldLimit)
         events |= POLLIN;
-    if (!link.toClient.empty() && !state.stallToClient)
+    if (!link.toClient.empty() && !state.stallToClient && !held(link))
         events |= POLLOUT;
     return events;
 }
@@ -280,7 +294,7 @@ void serveLink(State& state, Link& link, short clientReady, short serverReady)
         readServer(state, link);
     if (!link.closed && (serverReady & POLLOUT) && !state.stallToServer)
         writeServer(state, link);
-    if (!link.closed && (clientReady & POLLOUT) && !state.stallToClient)
+    if (!link.closed && (clientReady & POLLOUT) && !state.stallToClient && !held(link))
         writeClient(state, link);
     passEnds(link);
 }
@@ -312,8 +326,15 @@ void runLoop(State& state, int listener, int wakeRead)
             fds.push_back({link.client, clientEvents(state, link), 0});
             fds.push_back({link.server, serverEvents(state, link), 0});
         }
+        int timeoutMs = 200;
+        const auto now = std::chrono::steady_clock::now();
+        for (const auto& link : state.links)
+            if (!link.toClient.empty() && link.holdUntil > now)
+                timeoutMs = std::min<int>(timeoutMs, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(
+                                                                          link.holdUntil - now)
+                                                                          .count()));
         lock.unlock();
-        ::poll(fds.data(), fds.size(), 200);
+        ::poll(fds.data(), fds.size(), timeoutMs);
         lock.lock();
 
         if (fds[1].revents & POLLIN) {
@@ -429,6 +450,15 @@ void FaultProxy::dropReplyAfter(int repliesPassed, AfterDrop then)
         state_->drop = Drop::Armed;
         state_->dropThen = then;
         state_->repliesToPass = repliesPassed;
+    }
+    wake();
+}
+
+void FaultProxy::delayReplies(std::chrono::milliseconds delay)
+{
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->replyDelay = delay;
     }
     wake();
 }

@@ -29,6 +29,9 @@
 //                       conversation, such as the commit after a begin and a statement).
 //   cutAfter(n, how)    forward n more bytes toward the client, then close that connection
 //                       (for "the download broke off after n bytes").
+//   delayReplies(d)     hold every reply for d before passing it on (a slow link: each
+//                       request-reply round trip takes d longer); 0 ends it. Independent of
+//                       the faults above, which it neither replaces nor disarms.
 //   cut()               close both sides of every open connection now (FIN).
 //   reset()             the same with RST (SO_LINGER 0): the peers see "connection reset".
 // pass(), stall() and stallAfter() apply to connections accepted later too; cut() and
@@ -75,6 +78,7 @@ public:
     void dropNextReply(AfterDrop then = AfterDrop::Cut);
     void dropReplyAfter(int repliesPassed, AfterDrop then = AfterDrop::Cut);
     void cutAfter(std::size_t bytesToClient, Close how = Close::Cut);
+    void delayReplies(std::chrono::milliseconds delay);
     void cut();
     void reset();
 

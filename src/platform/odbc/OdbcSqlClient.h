@@ -46,6 +46,12 @@ public:
     // statements sent before it are gone with the server's rollback.
     void executeInTransaction(const std::string& connectionString, const std::vector<std::string>& statements,
                               const SqlOptions& options = {}) override;
+    // The statements joined with CR LF into one batch: one round trip, one row set each.
+    std::vector<SqlResult> openBatch(const std::string& connectionString, const std::vector<std::string>& statements,
+                                     const SqlOptions& options = {}) override;
+    // The statements joined with CR LF into one batch, sent inside one transaction.
+    void executeBatchInTransaction(const std::string& connectionString, const std::vector<std::string>& statements,
+                                   const SqlOptions& options = {}) override;
     void cancel() override;
 
 private:
