@@ -54,22 +54,6 @@ int SqlResult::columnIndex(const std::string& name) const
     return -1;
 }
 
-std::vector<SqlResult> SqlClient::openBatch(const std::string& connectionString,
-                                            const std::vector<std::string>& statements, const SqlOptions& options)
-{
-    std::vector<SqlResult> results;
-    results.reserve(statements.size());
-    for (const auto& statement : statements)
-        results.push_back(open(connectionString, statement, options));
-    return results;
-}
-
-void SqlClient::executeBatchInTransaction(const std::string& connectionString,
-                                          const std::vector<std::string>& statements, const SqlOptions& options)
-{
-    executeInTransaction(connectionString, statements, options);
-}
-
 const SqlValue& SqlResult::field(std::size_t row, const std::string& column) const
 {
     int index = columnIndex(column);

@@ -83,19 +83,6 @@ public:
     virtual void executeInTransaction(const std::string& connectionString, const std::vector<std::string>& statements,
                                       const SqlOptions& options = {}) = 0;
 
-    // Sends the statements as one batch (one round trip to a server that takes batches) and
-    // returns the row set of each, in order; every statement must give exactly one row set.
-    // The default sends them one by one through open().
-    virtual std::vector<SqlResult> openBatch(const std::string& connectionString,
-                                             const std::vector<std::string>& statements,
-                                             const SqlOptions& options = {});
-
-    // As executeInTransaction, with the statements sent as one batch inside the transaction:
-    // the texts are unchanged, only the round trips are fewer. The default sends them one by one.
-    virtual void executeBatchInTransaction(const std::string& connectionString,
-                                           const std::vector<std::string>& statements,
-                                           const SqlOptions& options = {});
-
     // Asks the statement running on another thread to stop; it then fails with SqlCancelled.
     // Safe to call from any thread, also when nothing runs.
     virtual void cancel() = 0;

@@ -104,11 +104,18 @@ std::string outcomeOf(const std::vector<LoggedRequest>& requests, const std::str
     return "not sent";
 }
 
+// The fixture's fakes around the ODBC adapter itself (not a forwarding slot), as the
+// program has it: the adapter's batches are used only when the client is the adapter.
+AppContext aroundAdapter(AcademicFixture& f, OdbcSqlClient& odbc)
+{
+    return {f.folder.path(), f.settings, f.profile, f.session, odbc,  f.localSql,
+            f.dialogs,       f.mainLog,  f.clock,   f.launcher, f.sound, f.events};
+}
+
 struct GroupRun {
     explicit GroupRun(const std::string& failing = "")
         : standin({writeScript(folder, failing)})
     {
-        f.useSql(odbc);
         f.profile.setAllDatabases("Data Source=127.0.0.1," + std::to_string(standin.port()) +
                                   ";User ID=demo;Password=demo;");
         f.settings.showSqlQuery = false;
@@ -117,8 +124,8 @@ struct GroupRun {
 
     PlanCopyResult run()
     {
-        GroupIndPlan lists(f.context, log);
-        GroupPlanRun copy(f.context, log, progress, lists);
+        GroupIndPlan lists(context, log);
+        GroupPlanRun copy(context, log, progress, lists);
         return copy.run({"ИТ-14-1", Source, Targets, ExistingPlans::Replace});
     }
 
@@ -126,6 +133,7 @@ struct GroupRun {
     StandinProcess standin;
     OdbcSqlClient odbc;
     AcademicFixture f;
+    AppContext context = aroundAdapter(f, odbc);
     RecordingLogSink log;
     NullProgress progress;
 };
@@ -180,7 +188,7 @@ TEST(IndPlanStandin, TheDemoAnswersEveryFlow)
     StandinProcess standin({ZT_DEMO_SQL_DIR});
     OdbcSqlClient odbc;
     AcademicFixture f;
-    f.useSql(odbc);
+    AppContext context = aroundAdapter(f, odbc);
     f.profile.setAllDatabases("Data Source=127.0.0.1," + std::to_string(standin.port()) + ";User ID=demo;Password=demo;");
     f.settings.showSqlQuery = true;
     f.session.levelAccess = "5";
@@ -188,14 +196,14 @@ TEST(IndPlanStandin, TheDemoAnswersEveryFlow)
     RecordingLogSink log;
     NullProgress progress;
 
-    GroupIndPlan lists(f.context, log);
+    GroupIndPlan lists(context, log);
     ASSERT_TRUE(lists.loadGroups());
     const GroupChoice group = lists.chooseGroup("ИТ-14-1");
     ASSERT_EQ(group.targets.size(), 2u);
     ASSERT_TRUE(group.sources);
     EXPECT_EQ(group.sources->size(), 5u);
     EXPECT_TRUE(lists.sourcePlan("2005")->empty()) << "Данилова has no plan";
-    GroupPlanRun copy(f.context, log, progress, lists);
+    GroupPlanRun copy(context, log, progress, lists);
     EXPECT_EQ(copy.run({"ИТ-14-1", Source, group.targets, ExistingPlans::Skip}).created, 1);
     EXPECT_EQ(copy.run({"ЭК-14-1", {"2001", "Андреева", "Анна", "Павловна", "305-14-0101"},
                         lists.chooseGroup("ЭК-14-1").targets, ExistingPlans::Replace})
@@ -208,10 +216,10 @@ TEST(IndPlanStandin, TheDemoAnswersEveryFlow)
         for (const auto& line : lines)
             log.addLine(line);
     };
-    EXPECT_TRUE(IndPlanRemoval(f.context, log).remove(zhukova, replace));
-    EXPECT_TRUE(WaitingListRemoval(f.context, log).remove(zhukova, replace));
+    EXPECT_TRUE(IndPlanRemoval(context, log).remove(zhukova, replace));
+    EXPECT_TRUE(WaitingListRemoval(context, log).remove(zhukova, replace));
 
-    RorudAccess access(f.context, log);
+    RorudAccess access(context, log);
     const auto accessLists = access.refresh();
     ASSERT_TRUE(accessLists);
     EXPECT_EQ(accessLists->blocked.size(), 2u);
@@ -219,7 +227,7 @@ TEST(IndPlanStandin, TheDemoAnswersEveryFlow)
     EXPECT_EQ(access.block({accessLists->allowed.front()}), 1);
     EXPECT_EQ(access.unblock(accessLists->blocked), 2);
 
-    SessionMonitor monitor(f.context, log);
+    SessionMonitor monitor(context, log);
     const auto sessions = monitor.tick(true);
     ASSERT_TRUE(sessions);
     EXPECT_EQ(sessions->size(), 5u);

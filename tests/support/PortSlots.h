@@ -31,16 +31,6 @@ public:
     {
         target_->executeInTransaction(connectionString, statements, options);
     }
-    std::vector<SqlResult> openBatch(const std::string& connectionString, const std::vector<std::string>& statements,
-                                     const SqlOptions& options = {}) override
-    {
-        return target_->openBatch(connectionString, statements, options);
-    }
-    void executeBatchInTransaction(const std::string& connectionString, const std::vector<std::string>& statements,
-                                   const SqlOptions& options = {}) override
-    {
-        target_->executeBatchInTransaction(connectionString, statements, options);
-    }
     void cancel() override { target_->cancel(); }
     void releaseConnections() override { target_->releaseConnections(); }
 

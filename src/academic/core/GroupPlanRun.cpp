@@ -8,6 +8,7 @@
 #include "platform/Dialogs.h"
 #include "platform/LogSink.h"
 #include "platform/Progress.h"
+#include "platform/SqlBatches.h"
 #include "platform/SqlClient.h"
 
 #include <stdexcept>
@@ -124,7 +125,7 @@ GroupPlanRun::TargetCheck GroupPlanRun::check(const PlanTarget& target, const st
             statements.push_back(IndPlanStatements::extractionOf(target.contractId, discipline.curDiscipId));
         echo(statements);
         const std::vector<SqlResult> answers =
-            context_.sql.openBatch(ConnectionStrings::branch(context_.profile, Database), statements);
+            openBatch(context_.sql, ConnectionStrings::branch(context_.profile, Database), statements);
         result.hasPlan = !answers.at(0).empty();
         for (std::size_t k = 0; k < plan.size(); ++k) {
             const SqlResult& extraction = answers.at(k + 1);
@@ -200,7 +201,7 @@ bool GroupPlanRun::write(const PlanCopyRequest& request, const TargetCheck& chec
     statements.insert(statements.end(), check.inserts.begin(), check.inserts.end());
     statements.push_back(IndPlanStatements::transportEvent(target.contractId));
     echo(statements);
-    context_.sql.executeBatchInTransaction(ConnectionStrings::branch(context_.profile, Database), statements);
+    executeBatchInTransaction(context_.sql, ConnectionStrings::branch(context_.profile, Database), statements);
     if (replacing)
         context_.events.sendlog("Успешно удалил индплан для создания нового у студента " + target.name);
     log_.addLine("   Индплан успешно создан. Делаем экспорт в центр ЗАРВЕЛ.");

@@ -8,6 +8,7 @@
 #include "config/core/EventRecorder.h"
 #include "platform/Dialogs.h"
 #include "platform/LogSink.h"
+#include "platform/SqlBatches.h"
 #include "platform/SqlClient.h"
 
 namespace zt {
@@ -56,7 +57,7 @@ bool IndPlanRemoval::remove(const ChosenContract& chosen, const ReplaceLog& repl
         const std::vector<std::string> statements{IndPlanStatements::removeDisciplines(id),
                                                   IndPlanStatements::removeModules(id)};
         replaceLog(statementLines(statements));
-        context_.sql.executeBatchInTransaction(ConnectionStrings::branch(context_.profile, "dbIplanningF"), statements);
+        executeBatchInTransaction(context_.sql, ConnectionStrings::branch(context_.profile, "dbIplanningF"), statements);
         log_.addLine("Индплан был удален успешно. Пересоздайте его через Зарвел-Индплан-Методист, после чего произведите "
                      "экспорт в ЗАРВЕЛ и сделайте транспортировку в Зарвел-Студент. Далее прогоните DTS (Lesson и Reckon) "
                      "и создайте лист ожидания.");

@@ -66,22 +66,31 @@ std::int64_t RorudAccess::execute(const char* database, const std::string& state
     return context_.sql.execute(connection(database), statement);
 }
 
-int RorudAccess::block(const std::vector<AccessEntry>& checked)
+int RorudAccess::pass(const std::vector<AccessEntry>& checked, const PassTexts& texts,
+                      void (RorudAccess::*step)(const AccessEntry&))
 {
-    if (!confirm("Запретить вход в ZADUZU отмеченным студентам?", checked.size()))
+    if (!confirm(texts.question, checked.size()))
         return 0;
     int done = 0;
     for (const AccessEntry& entry : checked) {
         try {
-            blockOne(entry);
+            (this->*step)(entry);
             ++done;
         } catch (const std::exception& error) {
-            log_.addLine("Не удалось заблокировать студента " + entry.name + ": " + error.what());
-            showFailure("Не удалось заблокировать студента.", error);
+            log_.addLine(std::string(texts.failedLog) + entry.name + ": " + error.what());
+            showFailure(texts.failedDialog, error);
             break;
         }
     }
     return done;
+}
+
+int RorudAccess::block(const std::vector<AccessEntry>& checked)
+{
+    return pass(checked,
+                {"Запретить вход в ZADUZU отмеченным студентам?", "Не удалось заблокировать студента ",
+                 "Не удалось заблокировать студента."},
+                &RorudAccess::blockOne);
 }
 
 void RorudAccess::blockOne(const AccessEntry& entry)
@@ -94,20 +103,10 @@ void RorudAccess::blockOne(const AccessEntry& entry)
 
 int RorudAccess::unblock(const std::vector<AccessEntry>& checked)
 {
-    if (!confirm("Разрешить вход в ZADUZU отмеченным студентам?", checked.size()))
-        return 0;
-    int done = 0;
-    for (const AccessEntry& entry : checked) {
-        try {
-            unblockOne(entry);
-            ++done;
-        } catch (const std::exception& error) {
-            log_.addLine("Не удалось разблокировать студента " + entry.name + ": " + error.what());
-            showFailure("Не удалось разблокировать студента.", error);
-            break;
-        }
-    }
-    return done;
+    return pass(checked,
+                {"Разрешить вход в ZADUZU отмеченным студентам?", "Не удалось разблокировать студента ",
+                 "Не удалось разблокировать студента."},
+                &RorudAccess::unblockOne);
 }
 
 // Without a number in ContingentF there is nothing to give back: writing an empty number

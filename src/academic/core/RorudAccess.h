@@ -36,6 +36,13 @@ public:
     int unblock(const std::vector<AccessEntry>& checked);
 
 private:
+    struct PassTexts {
+        const char* question;
+        const char* failedLog;
+        const char* failedDialog;
+    };
+    // Asks, then runs step for each entry in order; the first failure ends the pass.
+    int pass(const std::vector<AccessEntry>& checked, const PassTexts& texts, void (RorudAccess::*step)(const AccessEntry&));
     bool confirm(const std::string& question, std::size_t count);
     std::string connection(const char* database) const;
     void blockOne(const AccessEntry& entry);

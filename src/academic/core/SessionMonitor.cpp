@@ -12,6 +12,7 @@
 #include "config/core/SoundGate.h"
 #include "platform/Dialogs.h"
 #include "platform/LogSink.h"
+#include "platform/SqlBatches.h"
 #include "platform/SqlClient.h"
 
 namespace zt {
@@ -167,7 +168,7 @@ void SessionMonitor::cancel(const RunningSession& session)
                                               RorudStatements::deleteSession(session.sessionId)};
     for (const auto& statement : statements)
         SqlEcho::write(log_, context_.settings.showSqlQuery, statement);
-    context_.sql.executeBatchInTransaction(ConnectionStrings::branch(context_.profile, Database), statements);
+    executeBatchInTransaction(context_.sql, ConnectionStrings::branch(context_.profile, Database), statements);
 }
 
 }  // namespace zt

@@ -7,6 +7,7 @@
 #include "config/core/EventRecorder.h"
 #include "platform/Dialogs.h"
 #include "platform/LogSink.h"
+#include "platform/SqlBatches.h"
 #include "platform/SqlClient.h"
 
 namespace zt {
@@ -49,7 +50,7 @@ bool WaitingListRemoval::remove(const ChosenContract& chosen, const ReplaceLog& 
         const std::string& id = chosen.contract->contractId;
         const std::vector<std::string> statements{deleteProductLinks(id), deletePersonalLessons(id)};
         replaceLog(statementLines(statements));
-        context_.sql.executeBatchInTransaction(ConnectionStrings::branch(context_.profile, "dbProgressRegister"),
+        executeBatchInTransaction(context_.sql, ConnectionStrings::branch(context_.profile, "dbProgressRegister"),
                                                statements);
     } catch (const std::exception& error) {
         log_.addLine("Лист ожидания не удален: " + std::string(error.what()));

@@ -121,21 +121,23 @@ void TFAccessRORUD::refresh()
 
 void TFAccessRORUD::blockChecked()
 {
-    WindowWorkGuard::Run run(*guard_);
-    if (!run.started())
-        return;
-    const auto entries = checked(*allowed_, lists_.allowed);
-    BackgroundJob::run([&] { return core_->block(entries); });
-    refresh();
+    changeChecked(*allowed_, lists_.allowed, &RorudAccess::block);
 }
 
 void TFAccessRORUD::unblockChecked()
 {
+    changeChecked(*blocked_, lists_.blocked, &RorudAccess::unblock);
+}
+
+// The lists are loaded again afterwards in every case, as far as the pass got or not.
+void TFAccessRORUD::changeChecked(const QListWidget& list, const std::vector<AccessEntry>& entries,
+                                  int (RorudAccess::*change)(const std::vector<AccessEntry>&))
+{
     WindowWorkGuard::Run run(*guard_);
     if (!run.started())
         return;
-    const auto entries = checked(*blocked_, lists_.blocked);
-    BackgroundJob::run([&] { return core_->unblock(entries); });
+    const auto chosen = checked(list, entries);
+    BackgroundJob::run([&] { return (core_.get()->*change)(chosen); });
     refresh();
 }
 

@@ -39,6 +39,8 @@ public:
 private:
     QListWidget* newList(const char* name);
     void showMenu(QListWidget& list, const QPoint& at);
+    void changeChecked(const QListWidget& list, const std::vector<AccessEntry>& entries,
+                       int (RorudAccess::*change)(const std::vector<AccessEntry>&));
     static void fill(QListWidget& list, const std::vector<AccessEntry>& entries);
     static std::vector<AccessEntry> checked(const QListWidget& list, const std::vector<AccessEntry>& entries);
 

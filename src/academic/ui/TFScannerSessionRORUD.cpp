@@ -73,14 +73,12 @@ TFScannerSessionRORUD::TFScannerSessionRORUD(AppContext& context, QWidget* paren
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Интервал обновления таблицы:"), interval_);
-    auto* options = new QVBoxLayout;
-    options->addLayout(form);
-    options->addWidget(autoCancel_);
     auto* top = new QHBoxLayout;
-    top->addLayout(options, 1);
-    top->addWidget(help, 1);
+    top->addLayout(form, 1);
+    top->addWidget(help, 2);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
+    layout->addWidget(autoCancel_);
     layout->addWidget(grid_, 3);
     layout->addWidget(log_, 1);
 
