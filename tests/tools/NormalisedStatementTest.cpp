@@ -54,5 +54,25 @@ TEST(NormalisedStatementTest, DatabaseForPrefersLastUseClause)
     EXPECT_EQ(NormalisedStatement::from("select 1").databaseFor("master"), "master");
 }
 
+// A batch of statements each led by its use clause is cut before every use line that
+// follows a statement body; everything else stays one statement.
+TEST(NormalisedStatementTest, SplitBatchCutsBeforeEachLeadingUseClause)
+{
+    const struct {
+        const char* batch;
+        std::vector<std::string> statements;
+    } cases[] = {
+        {"Use A \r\nselect 1\r\nUse A \r\nselect 2", {"Use A \nselect 1", "Use A \nselect 2"}},
+        {"Use A SELECT 1\r\nUse B SELECT 2\r\nUse A SELECT 3", {"Use A SELECT 1", "Use B SELECT 2", "Use A SELECT 3"}},
+        {"use A\r\nuse B\r\nselect 1", {"use A\nuse B\nselect 1"}},
+        {"select 1\r\nselect 2", {"select 1\nselect 2"}},
+        {"use A\r\n      use_count = 1\r\nuse A\r\nselect 2", {"use A\n      use_count = 1", "use A\nselect 2"}},
+        {"select 1\r\n  use B\r\nselect 2", {"select 1\n  use B\nselect 2"}},
+        {"", {""}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NormalisedStatement::splitBatch(c.batch), c.statements) << c.batch;
+}
+
 }  // namespace
 }  // namespace zt::sqlscript

@@ -99,7 +99,39 @@ void trimTrailingSpaces(std::string& text)
         text.pop_back();
 }
 
+// True when the line [start, end) holds more than use clauses and blanks.
+bool hasBody(std::string_view text, std::size_t start, std::size_t end)
+{
+    const std::string_view line = text.substr(0, end);
+    std::size_t pos = start;
+    while (auto clause = readUseClause(line, pos))
+        pos = clause->end;
+    return skipSpaces(line, pos) < end;
+}
+
 }  // namespace
+
+std::vector<std::string> NormalisedStatement::splitBatch(std::string_view batch)
+{
+    const std::string text = unifyLineEnds(batch);
+    std::vector<std::string> statements;
+    std::size_t pieceStart = 0;
+    bool pieceHasBody = false;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t lineEnd = text.find('\n', start);
+        const std::size_t end = lineEnd == std::string::npos ? text.size() : lineEnd + 1;
+        const bool ledByUse = !isBlank(text[start]) && readUseClause(std::string_view(text).substr(0, end), start);
+        if (ledByUse && pieceHasBody) {
+            statements.push_back(text.substr(pieceStart, start - 1 - pieceStart));
+            pieceStart = start;
+            pieceHasBody = false;
+        }
+        pieceHasBody = pieceHasBody || hasBody(text, start, end);
+        start = end;
+    }
+    statements.push_back(text.substr(pieceStart));
+    return statements;
+}
 
 NormalisedStatement NormalisedStatement::from(std::string_view text)
 {

@@ -17,6 +17,12 @@ struct NormalisedStatement {
 
     static NormalisedStatement from(std::string_view text);
 
+    // A batch of several statements, each led by its own use clause ("use X" at the start
+    // of a line after a line with a statement body), cut into those statements in order.
+    // Use clauses that follow each other stay with the statement after them; a batch with
+    // one statement gives itself.
+    static std::vector<std::string> splitBatch(std::string_view text);
+
     // The database the body runs in: the last use clause, else the connection's database.
     std::string_view databaseFor(std::string_view connectionDatabase) const
     {

@@ -50,6 +50,19 @@ void BatchLog::unanswered(int connection, int number)
     }
 }
 
+void BatchLog::transaction(int connection, std::string_view kind)
+{
+    std::lock_guard lock(mutex_);
+    const std::string line =
+        "*** TRANSACTION " + std::string(kind) + " connection " + std::to_string(connection) + "\n";
+    for (std::FILE* out : {stderr, file_}) {
+        if (out == nullptr)
+            continue;
+        std::fwrite(line.data(), 1, line.size(), out);
+        std::fflush(out);
+    }
+}
+
 void BatchLog::event(int connection, std::string_view text)
 {
     std::lock_guard lock(mutex_);

@@ -5,6 +5,8 @@
 // where <bytes> is the UTF-8 length of <text>, so texts with any content can be read back.
 // A batch no script rule answered is followed by a line of its own that scripts can count:
 //   !!! UNANSWERED batch <n> connection <c>\n
+// A transaction manager request (begin, commit, rollback) is one line in the same order:
+//   *** TRANSACTION <BEGIN|COMMIT|ROLLBACK|...> connection <c>\n
 
 #include <cstdio>
 #include <filesystem>
@@ -25,6 +27,8 @@ public:
     int batch(int connection, std::string_view database, std::string_view text);
     // Marks batch `number` as one the script had no answer for.
     void unanswered(int connection, int number);
+    // A transaction manager request: kind is BEGIN, COMMIT, ROLLBACK or another request's name.
+    void transaction(int connection, std::string_view kind);
     // Connection events and faults: stderr only.
     void event(int connection, std::string_view text);
 

@@ -68,27 +68,61 @@ sqlscript::Answer withDiskEffect(const sqlscript::Answer& answer, const sqlscrip
 BatchReply BatchResponder::respond(const std::string& text, std::string& database) const
 {
     const auto statement = sqlscript::NormalisedStatement::from(text);
-    const sqlscript::Rule* rule = script_.find(statement, database);
+    if (!script_.find(statement, database)) {
+        const std::vector<std::string> pieces = sqlscript::NormalisedStatement::splitBatch(text);
+        if (pieces.size() > 1)
+            return respondEach(pieces, database);
+    }
     TokenWriter out;
+    BatchReply reply = respondOne(out, statement, database);
+    out.finish();
+    reply.tokens = out.take();
+    return reply;
+}
+
+// A batch of statements that no rule answers whole is answered statement by statement, as
+// the server gives one result per statement. The first failing statement ends the batch.
+BatchReply BatchResponder::respondEach(const std::vector<std::string>& pieces, std::string& database) const
+{
+    TokenWriter out;
+    BatchReply reply;
+    for (const auto& piece : pieces) {
+        const BatchReply one = respondOne(out, sqlscript::NormalisedStatement::from(piece), database);
+        reply.delay += one.delay;
+        reply.answered = reply.answered && one.answered;
+        if (one.failed)
+            break;
+    }
+    out.finish();
+    reply.tokens = out.take();
+    return reply;
+}
+
+BatchReply BatchResponder::respondOne(TokenWriter& out, const sqlscript::NormalisedStatement& statement,
+                                      std::string& database) const
+{
+    const sqlscript::Rule* rule = script_.find(statement, database);
     writeUseClauses(out, statement, database);
     BatchReply reply;
     if (rule) {
         reply.delay = rule->answer.delay;
         TokenWriter answer;
         try {
-            writeAnswer(answer, withDiskEffect(rule->answer, script_.disk(), statement.body));
+            const sqlscript::Answer applied = withDiskEffect(rule->answer, script_.disk(), statement.body);
+            writeAnswer(answer, applied);
             out.append(std::move(answer));
+            reply.failed = applied.error.has_value();
         } catch (const std::invalid_argument& error) {
             writeError(out, {kUnscriptedError, 16, 1, rule->origin + ": " + error.what()});
+            reply.failed = true;
         }
     } else if (statement.body.empty() && !statement.databases.empty()) {
         // A batch of use clauses only needs no script.
     } else {
         writeError(out, {kUnscriptedError, 16, 1, unscriptedMessage(statement, database)});
         reply.answered = false;
+        reply.failed = true;
     }
-    out.finish();
-    reply.tokens = out.take();
     return reply;
 }
 

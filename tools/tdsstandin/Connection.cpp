@@ -16,6 +16,28 @@ std::uint16_t spidFor(int id)
     return static_cast<std::uint16_t>(51 + id % 30000);
 }
 
+// The request type of a transaction manager request (MS-TDS 2.2.6.9): after ALL_HEADERS,
+// whose first 4 bytes give its length, a 2-byte little-endian type.
+std::string transactionRequestName(const std::vector<std::uint8_t>& payload)
+{
+    if (payload.size() < 4)
+        return "MALFORMED";
+    const std::size_t headers = payload[0] | (payload[1] << 8) | (payload[2] << 16) |
+                                (static_cast<std::size_t>(payload[3]) << 24);
+    if (headers < 4 || headers + 2 > payload.size())
+        return "MALFORMED";
+    switch (payload[headers] | (payload[headers + 1] << 8)) {
+    case 0: return "GET_DTC_ADDRESS";
+    case 1: return "PROPAGATE";
+    case 5: return "BEGIN";
+    case 6: return "PROMOTE";
+    case 7: return "COMMIT";
+    case 8: return "ROLLBACK";
+    case 9: return "SAVE";
+    default: return "UNKNOWN";
+    }
+}
+
 }  // namespace
 
 Connection::Connection(int socket, int id, const sqlscript::Script& script, BatchLog& log,
@@ -64,6 +86,7 @@ void Connection::handle(const Message& message)
     case packet::kTransactionManager: {
         requireLogin(message);
         log_.event(id_, "transaction manager request answered with DONE");
+        log_.transaction(id_, transactionRequestName(message.payload));
         TokenWriter out;
         out.done(done::kFinal, 0, 0);
         out.finish();

@@ -192,9 +192,26 @@ std::string StandinProcess::adoConnectionString(const std::string& database) con
 
 std::vector<LoggedBatch> StandinProcess::batches() const
 {
+    std::vector<LoggedBatch> result;
+    for (auto& request : readLog(nullptr))
+        result.push_back(std::move(request));
+    return result;
+}
+
+std::vector<LoggedRequest> StandinProcess::requests() const
+{
+    std::vector<LoggedRequest> order;
+    readLog(&order);
+    return order;
+}
+
+// Reads the batch log; the transaction lines go into `order` (when given), beside the batches.
+std::vector<LoggedBatch> StandinProcess::readLog(std::vector<LoggedRequest>* order) const
+{
     // Entry: "=== batch <n> connection <c> database <db> length <bytes> ===\n<text>\n", and
     // "!!! UNANSWERED batch <n> connection <c>\n" after a batch no rule answered.
     constexpr const char* kUnansweredMarker = "!!! UNANSWERED batch ";
+    constexpr const char* kTransactionMarker = "*** TRANSACTION ";
     const std::string log = readFile(folder_ / "batches.log");
     std::vector<LoggedBatch> result;
     std::size_t pos = 0;
@@ -204,6 +221,17 @@ std::vector<LoggedBatch> StandinProcess::batches() const
             break;
         // The database name may hold blanks, so it is what stands between its two neighbours.
         const std::string header = log.substr(pos, lineEnd - pos);
+        if (header.starts_with(kTransactionMarker)) {
+            if (order) {
+                const std::string rest = header.substr(std::string_view(kTransactionMarker).size());
+                const auto blank = rest.find(" connection ");
+                order->push_back({LoggedRequest::Kind::Transaction,
+                                  blank == std::string::npos ? 0 : std::stoi(rest.substr(blank + 12)),
+                                  rest.substr(0, blank)});
+            }
+            pos = lineEnd + 1;
+            continue;
+        }
         if (header.starts_with(kUnansweredMarker)) {
             // Batches are numbered from 1 in log order; another connection's batch may come between.
             const std::size_t number = std::stoul(header.substr(std::string_view(kUnansweredMarker).size()));
@@ -225,6 +253,8 @@ std::vector<LoggedBatch> StandinProcess::batches() const
         if (lineEnd + 1 + length > log.size())
             throw std::runtime_error("truncated batch log entry at byte " + std::to_string(pos));
         batch.text = log.substr(lineEnd + 1, length);
+        if (order)
+            order->push_back({LoggedRequest::Kind::Batch, batch.connection, batch.text});
         result.push_back(std::move(batch));
         pos = lineEnd + 1 + length + 1;
     }

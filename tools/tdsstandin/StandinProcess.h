@@ -20,6 +20,14 @@ struct LoggedBatch {
     bool unanswered = false;  // no script rule answered it
 };
 
+// A batch or a transaction manager request, in the order the stand-in received them.
+struct LoggedRequest {
+    enum class Kind { Batch, Transaction };
+    Kind kind = Kind::Batch;
+    int connection = 0;
+    std::string text;  // the batch text, or BEGIN, COMMIT, ROLLBACK, ...
+};
+
 class StandinProcess {
 public:
     // Throws std::runtime_error, with the stand-in's own message, when it does not start.
@@ -40,6 +48,8 @@ public:
     // Every batch received so far.
     std::vector<LoggedBatch> batches() const;
     std::vector<std::string> batchTexts() const;
+    // Every batch and every transaction request received so far, in order.
+    std::vector<LoggedRequest> requests() const;
     // What the stand-in wrote to stderr: connection events, protocol faults.
     std::string diagnostics() const;
 
@@ -50,6 +60,7 @@ public:
 
 private:
     void waitUntilListening(int outputPipe);
+    std::vector<LoggedBatch> readLog(std::vector<LoggedRequest>* order) const;
 
     std::filesystem::path folder_;
     pid_t pid_ = -1;

@@ -1,19 +1,23 @@
 #pragma once
-// Removal of individual plans: the module's window.
+// Removal of individual plans: the whole plan of the contract chosen in the student frame.
 
-#include "widgets/ModuleWindow.h"
+#include <memory>
+
+#include "academic/ui/ContractRemovalWindow.h"
 
 namespace zt {
 
 struct AppContext;
+class IndPlanRemoval;
 
-class TFIndPlan : public ModuleWindow {
+class TFIndPlan : public ContractRemovalWindow {
     Q_OBJECT
 public:
     explicit TFIndPlan(AppContext& context, QWidget* parent = nullptr);
+    ~TFIndPlan() override;
 
 private:
-    AppContext& context_;
+    std::unique_ptr<IndPlanRemoval> core_;
 };
 
 }  // namespace zt

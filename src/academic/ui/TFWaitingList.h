@@ -1,19 +1,23 @@
 #pragma once
-// Waiting list removal: the module's window.
+// Waiting list removal: the waiting list of the contract chosen in the student frame.
 
-#include "widgets/ModuleWindow.h"
+#include <memory>
+
+#include "academic/ui/ContractRemovalWindow.h"
 
 namespace zt {
 
 struct AppContext;
+class WaitingListRemoval;
 
-class TFWaitingList : public ModuleWindow {
+class TFWaitingList : public ContractRemovalWindow {
     Q_OBJECT
 public:
     explicit TFWaitingList(AppContext& context, QWidget* parent = nullptr);
+    ~TFWaitingList() override;
 
 private:
-    AppContext& context_;
+    std::unique_ptr<WaitingListRemoval> core_;
 };
 
 }  // namespace zt

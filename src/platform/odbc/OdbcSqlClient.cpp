@@ -199,6 +199,42 @@ void OdbcSqlClient::executeInTransaction(const std::string& connectionString,
     impl_->runInTransaction(connectionString, statements, options);
 }
 
+namespace {
+
+std::string batchText(const std::vector<std::string>& statements)
+{
+    std::string text;
+    for (const auto& statement : statements) {
+        if (!text.empty())
+            text += "\r\n";
+        text += statement;
+    }
+    return text;
+}
+
+}  // namespace
+
+std::vector<SqlResult> OdbcSqlClient::openBatch(const std::string& connectionString,
+                                                const std::vector<std::string>& statements, const SqlOptions& options)
+{
+    if (statements.empty())
+        return {};
+    auto results = impl_->run(connectionString, batchText(statements), options,
+                              [](OdbcStatement& running) { return running.allRowSets(); });
+    if (results.size() != statements.size())
+        throw SqlError("The server answered a batch of " + std::to_string(statements.size()) + " queries with " +
+                       std::to_string(results.size()) + " row sets");
+    return results;
+}
+
+void OdbcSqlClient::executeBatchInTransaction(const std::string& connectionString,
+                                              const std::vector<std::string>& statements, const SqlOptions& options)
+{
+    if (statements.empty())
+        return;
+    impl_->runInTransaction(connectionString, {batchText(statements)}, options);
+}
+
 void OdbcSqlClient::cancel()
 {
     impl_->cancel();

@@ -14,6 +14,7 @@
 // not answer the cancel within cancelGrace, the caller gets SqlCancelled at once and the
 // connection is closed as soon as the driver lets go of it; it is never used again.
 
+#include "platform/SqlBatches.h"
 #include "platform/SqlClient.h"
 
 #include <chrono>
@@ -30,7 +31,7 @@ struct OdbcSqlClientOptions {
     std::chrono::milliseconds cancelGrace{3000};
 };
 
-class OdbcSqlClient final : public SqlClient {
+class OdbcSqlClient final : public SqlClient, public SqlBatches {
 public:
     explicit OdbcSqlClient(OdbcSqlClientOptions options = {});
     ~OdbcSqlClient() override;
@@ -46,6 +47,12 @@ public:
     // statements sent before it are gone with the server's rollback.
     void executeInTransaction(const std::string& connectionString, const std::vector<std::string>& statements,
                               const SqlOptions& options = {}) override;
+    // The statements joined with CR LF into one batch: one round trip, one row set each.
+    std::vector<SqlResult> openBatch(const std::string& connectionString, const std::vector<std::string>& statements,
+                                     const SqlOptions& options = {}) override;
+    // The statements joined with CR LF into one batch, sent inside one transaction.
+    void executeBatchInTransaction(const std::string& connectionString, const std::vector<std::string>& statements,
+                                   const SqlOptions& options = {}) override;
     void cancel() override;
 
 private:

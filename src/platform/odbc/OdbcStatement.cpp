@@ -70,6 +70,20 @@ SqlResult OdbcStatement::firstRowSet()
     return result;
 }
 
+std::vector<SqlResult> OdbcStatement::allRowSets()
+{
+    std::vector<SqlResult> results;
+    walkResults([&](SQLSMALLINT columnCount) {
+        SqlResult result;
+        auto columns = describeColumns(columnCount);
+        result.rows = readRows(columns);
+        for (auto& column : columns)
+            result.columns.push_back(std::move(column.name));
+        results.push_back(std::move(result));
+    });
+    return results;
+}
+
 std::int64_t OdbcStatement::lastRowCount()
 {
     walkResults([](SQLSMALLINT) {});

@@ -32,6 +32,9 @@ public:
     // (a leading "use X") are skipped, results after it are walked so their errors surface.
     SqlResult firstRowSet();
 
+    // Every result that has columns, in order, each with its rows (a batch of queries).
+    std::vector<SqlResult> allRowSets();
+
     // Walks every result; returns the last row count reported, or -1.
     std::int64_t lastRowCount();
 
