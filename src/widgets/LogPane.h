@@ -24,20 +24,9 @@ public:
     // All lines as UTF-8, for tests and copying.
     std::vector<std::string> lines() const;
 
-    // True while the pane keeps its newest line in view.
-    bool followsNewest() const { return follow_; }
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
-    void scrollToNewest();
     // Runs on the UI thread: at once when called there, else queued behind earlier lines.
     void onUiThread(std::function<void()> change);
-
-    bool follow_ = true;
-    bool scrolling_ = false;  // the pane itself moves the scroll bar
 };
 
 // A LogSink that forwards to a pane attached later (the main window's log exists only

@@ -99,7 +99,7 @@ TEST(LogPaneFollow, FollowsTheNewestLineUnlessTheUserScrolledUp)
     pane.verticalScrollBar()->setValue(10);
     addLines(pane, 20, "позже ");
     EXPECT_EQ(pane.verticalScrollBar()->value(), 10);
-    EXPECT_FALSE(pane.followsNewest());
+    EXPECT_LT(pane.verticalScrollBar()->value(), pane.verticalScrollBar()->maximum());
 
     pane.verticalScrollBar()->setValue(pane.verticalScrollBar()->maximum());
     addLines(pane, 20, "ещё ");
