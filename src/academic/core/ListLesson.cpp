@@ -1,11 +1,12 @@
 #include "academic/core/ListLesson.h"
 #include "common/TextTrim.h"
 
+#include <algorithm>
 #include <filesystem>
-#include <map>
 
 #include "academic/core/AcademicStatements.h"
 #include "academic/core/LessonMarks.h"
+#include "academic/core/ReportFileName.h"
 #include "common/AtomicFile.h"
 #include "common/PathText.h"
 #include "common/SqlEcho.h"
@@ -208,16 +209,13 @@ std::optional<std::string> ListLesson::proposedFileName(ReportKind kind, const s
 
 std::vector<ReportTarget> ListLesson::groupTargets(const std::vector<StudentContract>& students)
 {
-    std::map<std::string, int> namesakes;
+    std::vector<ReportFileName::Candidate> candidates;
     for (const auto& student : students)
-        ++namesakes[student.fullName()];
+        candidates.push_back({DebtsFilePrefix + student.fullName(), student.contractNumber});
+    const std::vector<std::string> names = ReportFileName::distinct(candidates);
     std::vector<ReportTarget> targets;
-    for (const auto& student : students) {
-        std::string name = DebtsFilePrefix + student.fullName();
-        if (namesakes[student.fullName()] > 1)
-            name += " (" + student.contractNumber + ")";
-        targets.push_back({student, name});
-    }
+    for (std::size_t i = 0; i < students.size(); ++i)
+        targets.push_back({students[i], names[i]});
     return targets;
 }
 
@@ -225,6 +223,9 @@ void ListLesson::build(const ListLessonOptions& options, const std::vector<Repor
 {
     SoundGate sounds(context_.programFolder, context_.settings, context_.sound);
     sounds.playSound(SoundEventId::OperationStart);
+    // A group's products are gathered from every student and handed over once at the end.
+    std::vector<std::string> groupArchives;
+    groupArchives_ = group ? &groupArchives : nullptr;
     for (const ReportTarget& target : targets) {
         if (progress_.stopRequested()) {
             log_.addLine("Формирование отчетов остановлено.");
@@ -237,6 +238,9 @@ void ListLesson::build(const ListLessonOptions& options, const std::vector<Repor
         }
         report(options, target);
     }
+    groupArchives_ = nullptr;
+    if (group && options.handOver != ProductHandOverChoice::None)
+        passArchives(groupArchives);
     sounds.playSound(SoundEventId::OperationDone);
 }
 
@@ -244,6 +248,10 @@ bool ListLesson::report(const ListLessonOptions& options, const ReportTarget& ta
 {
     // Emptied first, so a failure before the extract never hands over another contract's products.
     rows_.clear();
+    if (ReportFileName::isBlank(target.fileName)) {
+        log_.addLine("Не указано имя файла: отчет для " + target.contract.fullName() + " не сформирован.");
+        return false;
+    }
     bool written = false;
     try {
         const std::string& id = target.contract.contractId;
@@ -254,7 +262,8 @@ bool ListLesson::report(const ListLessonOptions& options, const ReportTarget& ta
         written = true;
     } catch (const std::exception& error) {
         log_.addLine(FailedLine);
-        log_.addLine(std::string("   ") + error.what());
+        log_.addLine(progress_.stopRequested() ? std::string("   Остановлено пользователем.")
+                                               : std::string("   ") + error.what());
         context_.events.sendlog("Не смог сформировать академический отчет для " + target.contract.fullName());
     }
     handOverProducts(options.handOver);
@@ -272,8 +281,8 @@ void ListLesson::extract(const ListLessonOptions& options, const std::string& co
     const SqlResult result = open("ContingentF", ListLessonStatements::extract(contractId, options.filter), true);
     const std::size_t needed = options.filter.quickLaunch ? 13 : 12;
     if (result.columns.size() < needed)
-        throw SqlError("The extract has " + std::to_string(result.columns.size()) + " columns, " +
-                       std::to_string(needed) + " expected");
+        throw SqlError("Выписка вернула столбцов: " + std::to_string(result.columns.size()) + ", ожидалось " +
+                       std::to_string(needed));
     progress_.setMaximum(static_cast<std::int64_t>(result.rows.size()));
     progress_.setPosition(0);
     rows_.reserve(result.rows.size());
@@ -327,6 +336,9 @@ void ListLesson::writePage(const ListLessonOptions& options, const ReportTarget&
     const fs::path folder = context_.programFolder / ReportPage::folder(options.kind);
     fs::create_directories(folder);
     const fs::path file = folder / ReportPage::fileName(target.fileName);
+    if (ReportFileName::safe(target.fileName).lostLetters)
+        log_.addLine("   В имени файла буквы, которых нет в кодировке Windows-1251, заменены на \"_\": " +
+                     file.filename().string());
     AtomicFile::write(file, ReportPage::bytes(page));
     progress_.setPosition(static_cast<std::int64_t>(rows_.size()));
     log_.addLine("Готово!");
@@ -357,6 +369,17 @@ void ListLesson::handOverProducts(ProductHandOverChoice choice)
             continue;
         archives.push_back(archive);
     }
+    if (groupArchives_) {
+        for (auto& archive : archives)
+            if (std::find(groupArchives_->begin(), groupArchives_->end(), archive) == groupArchives_->end())
+                groupArchives_->push_back(std::move(archive));
+        return;
+    }
+    passArchives(archives);
+}
+
+void ListLesson::passArchives(const std::vector<std::string>& archives)
+{
     if (handOver_)
         handOver_(archives);
     else
