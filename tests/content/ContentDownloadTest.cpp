@@ -9,6 +9,7 @@
 
 #include "content/ContentFixture.h"
 #include "content/RecordingMonitor.h"
+#include "config/core/TranslatedError.h"
 #include "content/core/ContentDownload.h"
 #include "platform/curl/CurlFtpClient.h"
 #include "platform/curl/CurlHttpClient.h"
@@ -254,8 +255,18 @@ TEST_F(ContentDownloadTest, UnreachableServersAreReportedAndTheRunGoesOn)
     EXPECT_EQ(run(monitor).fetched, 1);
     const auto lines = log.lines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), ContentDownload::ConnectFailed), 2);
-    EXPECT_EQ(events.texts(), (std::vector<std::string>{"Не смог подключится к FTP по адресу: 127.0.0.1",
-                                                        "Не смог подключится по адресу: " + missingShare.folder}));
+    // The user reads the failures in Russian; the library's own words go to the event log.
+    std::vector<std::string> failures, originals;
+    for (const auto& text : events.texts())
+        (text.starts_with(TranslatedError::RecordPrefix) ? originals : failures).push_back(text);
+    EXPECT_EQ(failures, (std::vector<std::string>{"Не смог подключится к FTP по адресу: 127.0.0.1",
+                                                  "Не смог подключится по адресу: " + missingShare.folder}));
+    ASSERT_EQ(originals.size(), 1u);
+    EXPECT_NE(originals[0].find("Couldn't connect to server"), std::string::npos) << originals[0];
+    const std::string refused = "   Не удалось подключиться к 127.0.0.1:" + deadFtp.port + ": сервер не принимает соединения";
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.starts_with(refused); }))
+        << ::testing::PrintToString(lines);
+    EXPECT_TRUE(log.contains("   Папка " + missingShare.folder + "/ недоступна")) << ::testing::PrintToString(lines);
 }
 
 TEST_F(ContentDownloadTest, EmptyListEmptyFolderAndNoCheckedServer)
