@@ -1,5 +1,6 @@
 #include "platform/odbc/OdbcSqlClient.h"
 
+#include "platform/SqlConnectionError.h"
 #include "platform/odbc/OdbcCall.h"
 #include "platform/odbc/OdbcCancelRegistry.h"
 #include "platform/odbc/OdbcConnection.h"
@@ -134,9 +135,9 @@ public:
                 } catch (const odbc::OdbcConnectionLost& lost) {
                     connection.close();
                     if (lost.statementSent())
-                        throw SqlError(lostAfterSending(lost.what()));
+                        throw SqlConnectionError(lostAfterSending(lost.what()));
                     if (fresh || attempt > 1)
-                        throw SqlError(lost.what());
+                        throw SqlConnectionError(lost.what());
                 }
             }
         });
@@ -160,7 +161,7 @@ public:
                 transaction.commit();
             } catch (const odbc::OdbcConnectionLost& lost) {
                 connection.close();
-                throw SqlError(lostAfterSending(lost.what()));
+                throw SqlConnectionError(lostAfterSending(lost.what()));
             }
             return true;
         });
