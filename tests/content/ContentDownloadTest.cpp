@@ -183,9 +183,13 @@ TEST_F(ContentDownloadTest, AnFtpTransferCutShortKeepsTheOldFileAndTheNextRunRes
         EXPECT_EQ(run(monitor).fetched, 0);
         EXPECT_EQ(downloaded("405060.zip"), "the old file");
         EXPECT_TRUE(log.contains("   Не удалось скачать 405060.zip"));
-        EXPECT_TRUE(hasLine(log.lines(), "   ftp://127.0.0.1:" + std::to_string(faulty.port()) +
-                                             "/forsend/405060.zip: the data connection closed after 700000 of 2000000 bytes"))
+        // The user reads the reason in Russian, the library's words are kept in the event log.
+        const std::string address = "ftp://127.0.0.1:" + std::to_string(faulty.port()) + "/forsend/405060.zip";
+        EXPECT_TRUE(hasLine(log.lines(), "   Соединение закрылось, получено 700000 байт из 2000000 (" + address + ")"))
             << ::testing::PrintToString(log.lines());
+        EXPECT_TRUE(hasLine(events.texts(), std::string(TranslatedError::RecordPrefix) + address +
+                                                ": the data connection closed after 700000 of 2000000 bytes"))
+            << ::testing::PrintToString(events.texts());
         EXPECT_EQ(events.texts().back(), "Не смог скачать по FTP файл 405060.zip с 127.0.0.1");
     }
     TransferServer good("ftp", folder / "ftp");
@@ -211,8 +215,9 @@ TEST_F(ContentDownloadTest, HttpFaultsKeepTheOldFileAndReportTheReason)
         EXPECT_EQ(downloaded("it's 100%.zip"), "the old file");
         EXPECT_TRUE(log.contains("   Не удалось скачать 405062.zip"));
         EXPECT_TRUE(log.contains("   Файл не найден."));
-        EXPECT_TRUE(hasLine(log.lines(), "   http://127.0.0.1:" + std::to_string(faulty.port()) +
-                                             "/content/999999.zip: HTTP 404"));
+        EXPECT_TRUE(hasLine(log.lines(), "   Страница не найдена на сервере (ответ 404) (http://127.0.0.1:" +
+                                             std::to_string(faulty.port()) + "/content/999999.zip)"))
+            << ::testing::PrintToString(log.lines());
         EXPECT_FALSE(std::filesystem::exists(folder / "download/999999.zip"));
     }
     TransferServer good("http", folder / "web");

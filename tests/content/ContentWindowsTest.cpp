@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -164,7 +166,11 @@ TEST_F(ContentWindowsTest, TheDownloadSummaryLogAndTicksStayWhenShownAgain)
     auto* list = window.findChild<QListWidget*>("ServerList");
     ASSERT_TRUE(QTest::qWaitFor([&] { return list->count() == 2 && window.servers().size() == 2; }, WaitMs));
     QTest::qWait(200);
-    EXPECT_EQ(window.log().lines(), afterRun);
+    // The run's lines stand first; reading the server list again may add its own after them.
+    const std::vector<std::string> shownAgain = window.log().lines();
+    ASSERT_GE(shownAgain.size(), afterRun.size());
+    EXPECT_TRUE(std::equal(afterRun.begin(), afterRun.end(), shownAgain.begin()))
+        << ::testing::PrintToString(shownAgain);
     EXPECT_EQ(list->item(1)->checkState(), Qt::Checked);
     EXPECT_EQ(list->item(0)->checkState(), Qt::Unchecked);
 }

@@ -207,7 +207,7 @@ TEST_F(VersionWindows, ProgramWindowGridMenuAndPath)
     window.publishAction().trigger();
     EXPECT_EQ(sql.statements().size(), before);
     ASSERT_EQ(dialogs.shown().size(), asked + 1);
-    const auto& question = dialogs.shown().back().lines;
+    const std::vector<std::string> question = dialogs.shown().back().lines;
     EXPECT_EQ(question.front(), "Версия программы Tester этого филиала станет эталонной для всей сети:");
     EXPECT_EQ(question.at(3), "Новая версия: 6.1");
 

@@ -239,8 +239,8 @@ TEST_F(EventLogWindow, ListsTheEntriesOfTheChosenDaysInTheGridOrder)
     menuItem(window.copyMenu(), QStringLiteral("Скопировать выделенное в буфер обмена"))->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("В 15.03.2024 23:59:59 Успешно изменил пароль\n"));
     menuItem(window.copyMenu(), QStringLiteral("Скопировать весь лог в буфер обмена"))->trigger();
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("В 2024-03-01 00:00:00 Вход в программу\n"
-                                                                   "В 2024-03-15 23:59:59 Успешно изменил пароль\n"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("В 01.03.2024 Вход в программу\n"
+                                                                   "В 15.03.2024 23:59:59 Успешно изменил пароль\n"));
 }
 
 // A long entry stays on one line: its column widens and the grid scrolls sideways, so
