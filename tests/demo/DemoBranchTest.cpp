@@ -280,7 +280,7 @@ TEST_F(DemoBranch, ContentServersStartWithoutErrorsOnAFreshPath)
     const std::string ownerText = std::to_string(owner);
     std::vector<char*> argv{const_cast<char*>(script.c_str()), const_cast<char*>(folderText.c_str()),
                             const_cast<char*>(ownerText.c_str()), nullptr};
-    std::string path = "PATH=/usr/bin:/bin", homeVar = "HOME=" + folder.string();
+    std::string path = "PATH=/usr/bin:/bin", homeVar = "HOME=" + folder.path().string();
     std::vector<char*> env{path.data(), homeVar.data(), nullptr};
     SqliteSqlClient sqlite;
     const std::string base = LocalBaseConnection::connectionString(home);
