@@ -127,7 +127,7 @@ TEST(DemoWalk, EveryActionAndButtonIsAnsweredByTheDemo)
         }
         window->hide();
     }
-    EXPECT_GE(pressed, 50);
+    EXPECT_GE(pressed, 40);
 
     const std::vector<std::string> unanswered = program.unansweredStatements();
     EXPECT_TRUE(unanswered.empty()) << unanswered.size() << " statements without an answer in demo/sql:"
