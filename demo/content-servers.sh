@@ -37,10 +37,13 @@ make_products "$home/Share/internal" 405065
 start_server() {
   local kind=$1 root_folder=$2 out="$servers/$1.out"
   shift 2
+  # The file exists before the server starts: the loop below reads it at once, while the
+  # background start may not have opened it yet.
+  : > "$out"
   "$python" "$root/tools/transferservers/transfer_servers.py" "$kind" --root "$root_folder" \
     --parent-pid "$owner" --log "$servers/$kind.log" "$@" > "$out" 2> "$servers/$kind.err" < /dev/null &
   for _ in $(seq 100); do
-    if read -r word port < "$out" 2> /dev/null && [ "$word" = PORT ]; then
+    if read -r word port 2> /dev/null < "$out" && [ "$word" = PORT ]; then
       echo "$port"
       return 0
     fi

@@ -244,7 +244,7 @@ TEST_F(ListLessonTest, AGroupBuildGoesOverItsContractsAndStopsBetweenThem)
     for (const auto& student : group)
         scriptStudent(student.contractId, chosen);
     int reports = 0;
-    core.setProductHandOver([&](const std::vector<std::string>&) {
+    core.setOnGroupStudent([&](const ReportTarget&) {
         if (++reports == 2)
             progress.pressed = true;
     });
@@ -342,7 +342,7 @@ TEST_F(ListLessonTest, StopInAParallelGroupEndsItAfterTheReportShown)
     for (const auto& student : group)
         scriptStudent(student.contractId, chosen);
     int reports = 0;
-    core.setProductHandOver([&](const std::vector<std::string>&) {
+    core.setOnGroupStudent([&](const ReportTarget&) {
         if (++reports == 2)
             progress.pressed = true;
     });
@@ -359,6 +359,80 @@ TEST_F(ListLessonTest, StopInAParallelGroupEndsItAfterTheReportShown)
     const auto statements = sql.statements();
     EXPECT_THAT(statements, ::testing::Not(::testing::Contains(AcademicStatements::individualPlan("3211"))))
         << "contracts far beyond the Stop were started";
+// The download list gets the products of every student of the group, each once, after
+// the last report, not the products of whichever student came last.
+TEST_F(ListLessonTest, AGroupHandsOverTheProductsOfEveryStudentOnce)
+{
+    ListLessonOptions chosen = options();
+    chosen.handOver = ProductHandOverChoice::All;
+    scriptStudent("2001", chosen);
+    const std::string other = "2002";
+    sql.answer(AcademicStatements::individualPlan(other), {"Name", "CurDiscipID"}, {{SqlValue("Право"), SqlValue("12")}});
+    sql.answer(ListLessonStatements::extract(other, chosen.filter), ExtractColumns,
+               {{SqlValue("40-14-09"), SqlValue("2014-9"), SqlValue("ПРА01"), SqlValue("Право"), SqlValue("Модуль 1"),
+                 SqlValue("1"), SqlValue("Тест"), SqlValue("ТТ-ПРА"), SqlValue("6101"), SqlValue("1"), SqlValue("701"),
+                 SqlValue("8001")},
+                {SqlValue("51-14-09"), SqlValue("2014-9"), SqlValue("ЭКО01"), SqlValue("Экономическая теория"),
+                 SqlValue("Модуль 1"), SqlValue("1"), SqlValue("Тест"), SqlValue("ТТ-ЭКО"), SqlValue("5101"), SqlValue("1"),
+                 SqlValue("601"), SqlValue("7001")}});
+    for (const auto& statement : {ListLessonStatements::reCredits(other), ListLessonStatements::moduleMarks("dbProgress", other),
+                                  ListLessonStatements::controlMarks("dbProgress", other),
+                                  ListLessonStatements::moduleMarks("dbProgress2", other),
+                                  ListLessonStatements::controlMarks("dbProgress2", other)})
+        sql.answer(statement, MarkColumns, {});
+    sql.answer(ListLessonStatements::testingResults(other), {"LessonID", "MarkKindID"}, {});
+    const std::vector<StudentContract> group{andreeva, {other, "Белов", "Игорь", "Николаевич", "305-14-0102"}};
+
+    core.build(chosen, ListLesson::groupTargets(group), true);
+
+    EXPECT_THAT(handedOver, ElementsAre(ElementsAre("5101.zip", "5102.zip", "5105.zip", "5106.zip", "6101.zip")));
+}
+
+struct GroupNameCase {
+    std::vector<StudentContract> students;
+    std::vector<std::string> names;
+};
+
+// Names are made safe first and only then told apart: no two contracts share a file.
+TEST(GroupTargets, NameEveryContractsFileSafelyAndApart)
+{
+    const std::vector<GroupNameCase> cases = {
+        {{{"1", "Иванов/Петров", "А", "Б", "1"}, {"2", "Иванов_Петров", "А", "Б", "2"}},
+         {"Академ. задолженность Иванов_Петров А Б (1)", "Академ. задолженность Иванов_Петров А Б (2)"}},
+        {{{"1", "Белов\r\n", "И", "Н", "7"}, {"2", "Белов\t", "И", "Н", "7"}},
+         {"Академ. задолженность Белов__ И Н", "Академ. задолженность Белов_ И Н"}},
+        {{{"1", "Ёлкин", "П", "С", "9"}, {"2", "ёлкин", "П", "С", "9"}},
+         {"Академ. задолженность Ёлкин П С (9)", "Академ. задолженность ёлкин П С (9) (2)"}},
+        {{{"1", "Łukasz", "Ян", "", "3"}}, {"Академ. задолженность _ukasz Ян "}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> names;
+        for (const auto& target : ListLesson::groupTargets(c.students))
+            names.push_back(target.fileName);
+        EXPECT_EQ(names, c.names) << c.names.front();
+    }
+}
+
+TEST_F(ListLessonTest, RefusesABlankFileNameAndSaysWhenANameLostLetters)
+{
+    ListLessonOptions chosen = options();
+    chosen.handOver = ProductHandOverChoice::None;
+    EXPECT_FALSE(core.report(chosen, {andreeva, " \t "}));
+    EXPECT_TRUE(sql.statements().empty());
+    EXPECT_TRUE(log.contains("Не указано имя файла: отчет для Андреева Анна Павловна не сформирован."));
+
+    scriptStudent("2001", chosen);
+    StudentContract foreign = andreeva;
+    foreign.surname = "Łukasz";
+    ASSERT_TRUE(core.report(chosen, {foreign, "Отчёт Łukasz\r\n"}));
+    const auto file = folder.path() / "Отчеты по академическим задолженностям" / "Отчёт _ukasz__.htm";
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_TRUE(log.contains("   В имени файла буквы, которых нет в кодировке Windows-1251, заменены на \"_\": "
+                             "Отчёт _ukasz__.htm"));
+    std::ifstream page(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+    EXPECT_THAT(bytes, HasSubstr(TextCodec::utf8ToCp1251("&#321;ukasz Анна Павловна")));
+    EXPECT_THAT(bytes, ::testing::Not(HasSubstr("?ukasz")));
 }
 
 TEST_F(ListLessonTest, TheGroupListIsLoggedAndAFailedOneLeavesNothingBehind)

@@ -137,10 +137,10 @@ INSTANTIATE_TEST_SUITE_P(
                  page(MarksHead,
                       {Season2014, Table + "Тест:" + Cells150, "</table>", Table + "Экзамен:" + Cells150,
                        "<tr><td>Высшая математика</td> <td>Модуль 2</td><td>2</td><td>5 (отл.)</td><td>П-305/14-11</td>"
-                       "<td>2014-12-22 00:00:00</td></tr>",
+                       "<td>22.12.2014</td></tr>",
                        "</table>", Season2015, Table + "Тест:" + Cells150,
                        "<tr><td>Информатика</td> <td>Модуль 2</td><td>2</td><td>4 (хор.)</td><td>П-305/15-06</td>"
-                       "<td>2015-06-19 00:00:00</td></tr>",
+                       "<td>19.06.2015</td></tr>",
                        "</table>", Table + "Экзамен:" + Cells150, "</table>"}),
                  {"Высшая математика, Модуль Модуль 2, Занятие 2", "Информатика, Модуль Модуль 2, Занятие 2"}},
         PageCase{"ExtractByDiscipline", ReportKind::Extract, ReportGrouping::ByDiscipline,
@@ -148,11 +148,11 @@ INSTANTIATE_TEST_SUITE_P(
                       {Season2014, Table + "Высшая математика" + Cells150Discipline,
                        "<tr><td>Тест</td> <td>Модуль 1</td><td>1</td><td></td><td></td><td></td></tr>",
                        "<tr><td>Экзамен</td> <td>Модуль 2</td><td>2</td><td>5 (отл.)</td><td>П-305/14-11</td>"
-                       "<td>2014-12-22 00:00:00</td></tr>",
+                       "<td>22.12.2014</td></tr>",
                        "</table>", Season2015, Table + "Информатика" + Cells150Discipline,
                        "<tr><td>Экзамен (Билетный: ИНФ-БЭ-01)</td> <td>Модуль 1</td><td>1</td><td></td><td></td><td></td></tr>",
                        "<tr><td>Тест</td> <td>Модуль 2</td><td>2</td><td>4 (хор.)</td><td>П-305/15-06</td>"
-                       "<td>2015-06-19 00:00:00</td></tr>",
+                       "<td>19.06.2015</td></tr>",
                        "</table>"}),
                  {"Высшая математика, Модуль Модуль 1, Занятие 1", "Высшая математика, Модуль Модуль 2, Занятие 2",
                   "Информатика, Модуль Модуль 1, Занятие 1", "Информатика, Модуль Модуль 2, Занятие 2"}}),
@@ -209,10 +209,10 @@ TEST(ReportPageLinks, FollowTheRowFormOfEachKindAndGrouping)
               "<tr><td><a " + link + "TP11&PersonalLessonID=55>Высшая математика</a></td> <td>Модуль 1</td><td>1</td></tr>");
     EXPECT_EQ(line(ReportKind::Extract, ReportGrouping::ByDiscipline, 8),
               "<tr><td><a " + link + "TP32&PersonalLessonID=56>Экзамен</a></td> <td>Модуль 2</td><td>2</td>"
-              "<td>5 (отл.)</td><td>П-305/14-11</td><td>2014-12-22 00:00:00</td></tr>");
+              "<td>5 (отл.)</td><td>П-305/14-11</td><td>22.12.2014</td></tr>");
     EXPECT_EQ(line(ReportKind::Performance, ReportGrouping::ByLessonKind, 9),
               "<tr><td>Высшая математика</td> <td>Модуль 2</td><td>2</td><td>5 (отл.)</td><td>П-305/14-11</td>"
-              "<td>2014-12-22 00:00:00</td></tr>");
+              "<td>22.12.2014</td></tr>");
 
     const Lines lines = ReportPage::compose(report).lines;
     const Lines foot(lines.end() - 6, lines.end());

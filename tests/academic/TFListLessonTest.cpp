@@ -203,22 +203,54 @@ TEST_F(ListLessonWindow, BuildsAGroupOneContractAfterAnotherShowingEachInTheFram
     EXPECT_EQ(launcher.opened.size(), 2u);
 }
 
-// While a build works its button is Stop: pressing it again stops after the current
-// contract instead of starting a second build.
+// While a build works its button is Stop: pressing it again cancels the statement that
+// runs (here one that would never end on its own) instead of starting a second build.
 TEST_F(ListLessonWindow, ASecondBuildIsRefusedAndStopsTheRunningOne)
 {
     showAndLoad();
     const ExtractFilter none{false, false, {{"Экзамен", "38", false}, {"Зачет", "39", false}, {"Тест", "1", false}}, ""};
-    scriptReport("2001", none, std::chrono::milliseconds(3000));
+    scriptReport("2001", none, std::chrono::hours(1));
     QTimer::singleShot(300, &window, [this] {
         EXPECT_TRUE(window.running());
         EXPECT_EQ(window.buildButton().text(), QStringLiteral("Стоп"));
         window.build();
     });
     window.build();
-    EXPECT_TRUE(logHas(window.log(), "Отчет остановится после текущего студента."));
+    EXPECT_TRUE(logHas(window.log(), "Формирование отчета останавливается."));
+    EXPECT_TRUE(logHas(window.log(), "   Остановлено пользователем."));
     EXPECT_EQ(sent(AcademicStatements::individualPlan("2001")), 1u);
+    EXPECT_TRUE(launcher.opened.empty());
     EXPECT_FALSE(window.running());
+}
+
+// A blank "Имя файла:" is refused before any statement; a group whose combo was emptied by
+// the next activation is not built from the students chosen before.
+TEST_F(ListLessonWindow, RefusesABlankFileNameAndAGroupNoLongerShown)
+{
+    showAndLoad();
+    const std::size_t before = sql.statements().size();
+    window.fileName().setText(QStringLiteral("  "));
+    dialogs.thenAnswer(1);
+    window.build();
+    EXPECT_EQ(sql.statements().size(), before);
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].lines.front(), "Не указано имя файла отчета.");
+
+    sql.answer(ListLessonStatements::groupStudents("ЭК-14-1"), ContractColumns,
+               {{SqlValue("2001"), SqlValue("Андреева"), SqlValue("Анна"), SqlValue("Павловна"), SqlValue("305-14-0101")}});
+    window.groupBox().setCurrentIndex(0);
+    emit window.groupBox().activated(0);
+    QTRY_VERIFY_WITH_TIMEOUT(logHas(window.log(), "Андреева Анна Павловна"), WaitMs);
+    window.close();
+    window.show();  // the lists load again and the group combo shows no group
+    QTRY_COMPARE_WITH_TIMEOUT(sent(AcademicStatements::contractList()), std::size_t(2), WaitMs);
+    EXPECT_EQ(window.groupBox().currentIndex(), -1);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.running(), WaitMs);
+    window.pages().setCurrentIndex(1);
+    const std::size_t loaded = sql.statements().size();
+    window.build();
+    EXPECT_TRUE(logHas(window.log(), "Не выбрана группа или в ней нет студентов."));
+    EXPECT_EQ(sql.statements().size(), loaded);
 }
 
 TEST(WindowWorkGuardTest, RefusesASecondRunAndLoadsWhileNoneRuns)

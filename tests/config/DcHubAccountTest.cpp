@@ -137,7 +137,7 @@ TEST_F(DcHubAccountTest, RegistersAFreeNickThenGeneratesItsPasswordAndTellsTheAc
     EXPECT_EQ(session.passwordDc.size(), 10u);
     EXPECT_EQ(session.timeExpiredDc, "2016-01-20 10:00:00");
     EXPECT_THAT(events.texts(), ElementsAre("Успешно привязал ник для DC++ - Kedr'305",
-                                            "Успешно сгенерировал новый пароль до 2016-01-20 10:00:00 в DC++ - Kedr'305"));
+                                            "Успешно сгенерировал новый пароль до 20.01.2016 10:00:00 в DC++ - Kedr'305"));
     const DialogRequest told = dialogs.only();
     EXPECT_EQ(told.caption, "Сообщение");
     EXPECT_EQ(told.icon, DialogIcon::Success);

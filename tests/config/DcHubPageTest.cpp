@@ -59,7 +59,7 @@ TEST_F(DcHubPageTest, SignInSetsTheRegisteredOrUnregisteredState)
     page.setUpAccount();
     EXPECT_EQ(page.nick().text(), QStringLiteral("Kedrovsk305"));
     EXPECT_EQ(page.password().text(), QStringLiteral("dc305pass"));
-    EXPECT_EQ(page.expiry().text(), QStringLiteral("2016-09-01 00:00:00"));
+    EXPECT_EQ(page.expiry().text(), QStringLiteral("01.09.2016"));
     EXPECT_TRUE(page.summaryButton().isEnabled());
     EXPECT_TRUE(page.exchangeButton().isEnabled());
     EXPECT_TRUE(page.newPasswordButton().isEnabled());

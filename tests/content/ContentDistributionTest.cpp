@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "content/ContentFixture.h"
+#include "config/core/TranslatedError.h"
 #include "content/core/ContentDistribution.h"
 #include "content/core/DistributionView.h"
 #include "platform/Progress.h"
@@ -156,7 +157,10 @@ TEST_F(ContentDistributionTest, AFailedCopyKeepsTheOldFileAndThePositionAndDelet
     EXPECT_TRUE(log.contains(
         "Копирование прервано. Для вознобновления копирования, нажмите кнопку \"Вознобновить\"."));
     EXPECT_EQ(log.lines().back(), "Готово!");
-    EXPECT_EQ(events.texts(), std::vector<std::string>{"Не смог синхронизировать продукты по серверам."});
+    // The copy's own failure text is kept in the event log before the failure itself.
+    ASSERT_EQ(events.texts().size(), 2u);
+    EXPECT_TRUE(events.texts()[0].starts_with(TranslatedError::RecordPrefix)) << events.texts()[0];
+    EXPECT_EQ(events.texts()[1], "Не смог синхронизировать продукты по серверам.");
     EXPECT_TRUE(std::filesystem::exists(folder / "download/405060.zip"));
     if (!canStillWrite) {
         EXPECT_EQ(folder.read("srv2/405060.zip"), "older copy");

@@ -9,6 +9,7 @@
 
 #include "content/ContentFixture.h"
 #include "content/RecordingMonitor.h"
+#include "config/core/TranslatedError.h"
 #include "content/core/ContentDownload.h"
 #include "platform/curl/CurlFtpClient.h"
 #include "platform/curl/CurlHttpClient.h"
@@ -184,9 +185,13 @@ TEST_F(ContentDownloadTest, AnFtpTransferCutShortKeepsTheOldFileAndTheNextRunRes
         EXPECT_EQ(run(monitor).fetched, 0);
         EXPECT_EQ(downloaded("405060.zip"), "the old file");
         EXPECT_TRUE(log.contains("   Не удалось скачать 405060.zip"));
-        EXPECT_TRUE(hasLine(log.lines(), "   ftp://127.0.0.1:" + std::to_string(faulty.port()) +
-                                             "/forsend/405060.zip: the data connection closed after 700000 of 2000000 bytes"))
+        // The user reads the reason in Russian, the library's words are kept in the event log.
+        const std::string address = "ftp://127.0.0.1:" + std::to_string(faulty.port()) + "/forsend/405060.zip";
+        EXPECT_TRUE(hasLine(log.lines(), "   Соединение закрылось, получено 700000 байт из 2000000 (" + address + ")"))
             << ::testing::PrintToString(log.lines());
+        EXPECT_TRUE(hasLine(events.texts(), std::string(TranslatedError::RecordPrefix) + address +
+                                                ": the data connection closed after 700000 of 2000000 bytes"))
+            << ::testing::PrintToString(events.texts());
         EXPECT_EQ(events.texts().back(), "Не смог скачать по FTP файл 405060.zip с 127.0.0.1");
     }
     TransferServer good("ftp", folder / "ftp", {"--port", std::to_string(port)});
@@ -215,8 +220,9 @@ TEST_F(ContentDownloadTest, HttpFaultsKeepTheOldFileAndReportTheReason)
         EXPECT_EQ(downloaded("it's 100%.zip"), "the old file");
         EXPECT_TRUE(log.contains("   Не удалось скачать 405062.zip"));
         EXPECT_TRUE(log.contains("   Файл не найден."));
-        EXPECT_TRUE(hasLine(log.lines(), "   http://127.0.0.1:" + std::to_string(faulty.port()) +
-                                             "/content/999999.zip: HTTP 404"));
+        EXPECT_TRUE(hasLine(log.lines(), "   Страница не найдена на сервере (ответ 404) (http://127.0.0.1:" +
+                                             std::to_string(faulty.port()) + "/content/999999.zip)"))
+            << ::testing::PrintToString(log.lines());
         EXPECT_FALSE(std::filesystem::exists(folder / "download/999999.zip"));
     }
     TransferServer good("http", folder / "web", {"--port", std::to_string(port)});
@@ -313,8 +319,18 @@ TEST_F(ContentDownloadTest, UnreachableServersAreReportedAndTheRunGoesOn)
     EXPECT_EQ(run(monitor).fetched, 1);
     const auto lines = log.lines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), ContentDownload::ConnectFailed), 2);
-    EXPECT_EQ(events.texts(), (std::vector<std::string>{"Не смог подключится к FTP по адресу: 127.0.0.1",
-                                                        "Не смог подключится по адресу: " + missingShare.folder}));
+    // The user reads the failures in Russian; the library's own words go to the event log.
+    std::vector<std::string> failures, originals;
+    for (const auto& text : events.texts())
+        (text.starts_with(TranslatedError::RecordPrefix) ? originals : failures).push_back(text);
+    EXPECT_EQ(failures, (std::vector<std::string>{"Не смог подключится к FTP по адресу: 127.0.0.1",
+                                                  "Не смог подключится по адресу: " + missingShare.folder}));
+    ASSERT_EQ(originals.size(), 1u);
+    EXPECT_NE(originals[0].find("Couldn't connect to server"), std::string::npos) << originals[0];
+    const std::string refused = "   Не удалось подключиться к 127.0.0.1:" + deadFtp.port + ": сервер не принимает соединения";
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.starts_with(refused); }))
+        << ::testing::PrintToString(lines);
+    EXPECT_TRUE(log.contains("   Папка " + missingShare.folder + "/ недоступна")) << ::testing::PrintToString(lines);
 }
 
 TEST_F(ContentDownloadTest, EmptyListEmptyFolderAndNoCheckedServer)

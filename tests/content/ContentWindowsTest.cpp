@@ -14,6 +14,13 @@
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "config/core/LocalBaseConnection.h"
 #include "content/ContentFixture.h"
@@ -22,6 +29,7 @@
 #include "content/ui/TFFTPISOT.h"
 #include "content/ui/TFFastDownLoad.h"
 #include "content/ui/TFSyncContent.h"
+#include "platform/curl/CurlHttpClient.h"
 #include "widgets/LogPane.h"
 #include "widgets/PictureButton.h"
 
@@ -36,6 +44,20 @@ bool paneHas(const LogPane& pane, const std::string& line)
         if (l == line)
             return true;
     return false;
+}
+
+// A port on 127.0.0.1 that nothing listens on (taken, then released).
+int closedLoopbackPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
 }
 
 void keepShot(QWidget& window, const char* name)
@@ -116,6 +138,43 @@ TEST_F(ContentWindowsTest, DownloadFromAShareHandsOverWhenEveryFileArrived)
     keepShot(window, "TFFTPISOT");
 }
 
+// A product no ticked server has ends the run with a summary line; shown again (as after
+// the distribution it hands over to), the window keeps its log and the servers ticked.
+TEST_F(ContentWindowsTest, TheDownloadSummaryLogAndTicksStayWhenShownAgain)
+{
+    folder.write("share/405060.zip", "product 405060");
+    localSql.answer(ContentServerList::localStatement(),
+                    {"NameServer", "Server", "LoginServer", "PasswordServer", "Port", "Folder", "FilialID",
+                     "Protocol", "ServerID", "FilialID"},
+                    {{SqlValue("Сервер методиста"), SqlValue(""), SqlValue(""), SqlValue(""), SqlValue(""),
+                      SqlValue((folder / "share").string()), SqlValue("305"), SqlValue("NetBIOS"), SqlValue("1"),
+                      SqlValue("305")}});
+    session.centralConnectionString.clear();
+    TFFTPISOT window(context);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.servers().size() == 2; }, WaitMs));
+    window.findChild<QPlainTextEdit*>("ZipFiles")->setPlainText("405060.zip\n405099.zip");
+    window.setServerChecked(1, true);
+    window.download();
+    QCoreApplication::processEvents();
+    const std::vector<std::string> afterRun = window.log().lines();
+    ASSERT_FALSE(afterRun.empty());
+    EXPECT_EQ(afterRun.back(), "Итог: скачано 1 из 2, не скачаны: 405099.zip");
+
+    window.hide();
+    window.show();
+    auto* list = window.findChild<QListWidget*>("ServerList");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->count() == 2 && window.servers().size() == 2; }, WaitMs));
+    QTest::qWait(200);
+    // The run's lines stand first; reading the server list again may add its own after them.
+    const std::vector<std::string> shownAgain = window.log().lines();
+    ASSERT_GE(shownAgain.size(), afterRun.size());
+    EXPECT_TRUE(std::equal(afterRun.begin(), afterRun.end(), shownAgain.begin()))
+        << ::testing::PrintToString(shownAgain);
+    EXPECT_EQ(list->item(1)->checkState(), Qt::Checked);
+    EXPECT_EQ(list->item(0)->checkState(), Qt::Unchecked);
+}
+
 TEST_F(ContentWindowsTest, AProductListHandedOverByAnotherModuleFillsTheWindow)
 {
     session.centralConnectionString.clear();
@@ -133,6 +192,39 @@ TEST_F(ContentWindowsTest, FastDownloadWithNothingToFetchClosesItself)
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(QTest::qWaitFor([&] { return paneHas(window.log(), "Готово"); }, WaitMs));
     EXPECT_TRUE(std::filesystem::is_directory(folder / "Plugins"));
+}
+
+// A file whose size cannot be learnt leaves the window open: it names the failure in
+// Russian and offers a button that closes it, instead of bars and no way out.
+TEST_F(ContentWindowsTest, FastDownloadThatFailsEndsWithTheFailureNamedAndACloseButton)
+{
+    const int closed = closedLoopbackPort();
+    folder.write("Addresses.ini", "WebHost=http://127.0.0.1:" + std::to_string(closed) + "\r\n");
+    CurlHttpClient http;
+    context.http = &http;
+    TFFastDownLoad window(context);
+    window.request().needFiles = {"Plugins\\7z.exe"};
+    window.request().saveAs = {"Plugins/7z.exe"};
+    QString failure;
+    bool buttonShown = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* close = window.findChild<QAbstractButton*>("CloseButton");
+        if (!close || !close->isVisible())
+            return;
+        buttonShown = true;
+        failure = window.findChild<QLabel*>("Failure")->text();
+        poll.stop();
+        close->click();
+    });
+    poll.start(50);
+    EXPECT_TRUE(window.showModalAndWait());
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(buttonShown);
+    EXPECT_TRUE(failure.startsWith(QStringLiteral("Загрузка не завершена. Не удалось узнать размер файла Plugins/7z.exe: ")))
+        << failure.toStdString();
+    EXPECT_TRUE(failure.contains(QStringLiteral("Не удалось подключиться к 127.0.0.1:%1").arg(closed)))
+        << failure.toStdString();
 }
 
 }  // namespace

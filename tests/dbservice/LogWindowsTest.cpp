@@ -64,6 +64,32 @@ TEST_F(WindowsFixture, ErrorLogFillsTheGridAndKeepsItOnFailure)
                                            "ContingentF или попробуйте уменьшить диапазон строк.");
 }
 
+// The dates stand as a Russian desktop shows them; after the table was emptied on the
+// server the grid shows no rows, and a declined clearing keeps them.
+TEST_F(WindowsFixture, ErrorLogShowsRussianDatesAndEmptiesTheGridWithTheTable)
+{
+    TFErrorLogZarvelStudent window(context);
+    window.show();
+    window.rowCount().setText(QStringLiteral("2"));
+    sql.answer(StudentErrorLog::showStatement("2"), {"Logid", "Message", "Stamp"},
+               {{SqlValue("9"), SqlValue("нет базы"), SqlValue("2014-12-22 09:05:00.123")},
+                {SqlValue("8"), SqlValue("ok"), SqlValue("2014-12-21 00:00:00")}});
+    window.showEntries();
+    const TextTableModel& table = window.grid().table();
+    ASSERT_EQ(table.rowCount(), 2);
+    EXPECT_EQ(table.cell(0, 2), "22.12.2014 9:05:00");
+    EXPECT_EQ(table.cell(1, 2), "21.12.2014");
+    EXPECT_EQ(table.cell(0, 0), "9");
+
+    dialogs.thenAnswer(3);  // "Нет"
+    window.clearLog();
+    EXPECT_EQ(table.rowCount(), 2);
+    sql.count(StudentErrorLog::clearStatement(), 2);
+    dialogs.thenAnswer(1);
+    window.clearLog();
+    EXPECT_EQ(table.rowCount(), 0);
+}
+
 struct TransportLogWindow : WindowsFixture {
     TFTransportLog window{context};
     void answerMarch5(std::vector<SqlRow> rows)
@@ -108,8 +134,9 @@ TEST_F(TransportLogWindow, CopiesTheSelectedRowsTopToBottom)
                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
     window.copySelected();
     EXPECT_EQ(text(QGuiApplication::clipboard()->text()),
-              "В 2024-03-05 12:00:00 при событии C: \nthird\n\nВ 2024-03-05 10:00:00 при событии A: \nfirst\n");
-    EXPECT_EQ(window.log().lines().front(), "В 2024-03-05 12:00:00 при событии C: ");
+              "В 05.03.2024 12:00:00 при событии C: \nthird\n\nВ 05.03.2024 10:00:00 при событии A: \nfirst\n");
+    EXPECT_EQ(window.log().lines().front(), "В 05.03.2024 12:00:00 при событии C: ");
+    EXPECT_EQ(window.grid().table().cell(0, 0), "05.03.2024 12:00:00");
 }
 
 TEST_F(TransportLogWindow, CopyAllOfAnEmptyGridPutsAnEmptyText)
@@ -185,6 +212,29 @@ TEST(PackageXmlTextTest, WellFormedXmlIsIndentedByNesting)
     EXPECT_TRUE(shown.problem.isEmpty()) << text(shown.problem);
     EXPECT_TRUE(shown.text.contains(QStringLiteral("\n  <Student id=\"1\">Иванов</Student>\n  <Empty/>\n")))
         << text(shown.text);
+}
+
+// A package nested deeper than the limit, or longer than it, is shown as stored; one just
+// inside the limits is still indented.
+TEST(PackageXmlTextTest, DeepOrLongPackagesAreShownAsStored)
+{
+    const auto nested = [](int depth) {
+        return QStringLiteral("<a>").repeated(depth) + QStringLiteral("x") + QStringLiteral("</a>").repeated(depth);
+    };
+    const PackageXmlText inside = PackageXmlText::format(nested(PackageXmlText::MaxDepth));
+    EXPECT_TRUE(inside.problem.isEmpty()) << text(inside.problem);
+    EXPECT_NE(inside.text, nested(PackageXmlText::MaxDepth));
+
+    const QString deep = nested(20000);  // about 140 KB
+    const PackageXmlText tooDeep = PackageXmlText::format(deep);
+    EXPECT_EQ(tooDeep.text, deep);
+    EXPECT_TRUE(tooDeep.problem.contains(QStringLiteral("вложенность"))) << text(tooDeep.problem);
+
+    const QString wide = QStringLiteral("<p>") + QStringLiteral("<i>текст</i>").repeated(60000) + QStringLiteral("</p>");
+    ASSERT_GT(wide.size(), PackageXmlText::MaxLength);
+    const PackageXmlText tooLong = PackageXmlText::format(wide);
+    EXPECT_EQ(tooLong.text, wide);
+    EXPECT_FALSE(tooLong.problem.isEmpty());
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "dbservice/ui/TFAppVersion.h"
 #include "dbservice/ui/TFBaseVersion.h"
 #include "widgets/LogPane.h"
+#include "widgets/WarningRows.h"
 #include "widgets/PictureButton.h"
 
 namespace zt::test {
@@ -76,6 +77,10 @@ TEST_F(VersionWindows, DatabaseWindowChecksOncePerShowingAndNamesTheRowOnItsButt
     EXPECT_EQ(cell(grid, 1, 2), "1.2.0");
     EXPECT_EQ(dialogs.only().lines.back(), " - dbCatalog");
     EXPECT_EQ(text(window.help().text()), TFBaseVersion::HelpText);
+    // The one database out of date stands out in the warning colour.
+    for (int row = 0; row < grid.rowCount(); ++row)
+        EXPECT_EQ(WarningRows::isMarked(grid, row), row == 1) << row;
+    EXPECT_EQ(grid.item(1, 3)->background().color(), WarningRows::background());
 
     EXPECT_EQ(text(window.publishButton().text()), "Обновить версию для ");
     EXPECT_TRUE(window.publishButton().isEnabled());
@@ -90,10 +95,26 @@ TEST_F(VersionWindows, DatabaseWindowChecksOncePerShowingAndNamesTheRowOnItsButt
     EXPECT_EQ(sql.statements().size(), sent);
     EXPECT_EQ(dialogs.shown().size(), 1u);
 
-    // Publishing the selected row.
+    // Publishing the selected row changes the reference of the whole network: it asks first,
+    // naming the old and the new version, and a "Нет" sends nothing.
+    dialogs.thenAnswer(3);
+    window.publishSelected();
+    EXPECT_EQ(sql.statements().size(), sent);
+    ASSERT_EQ(dialogs.shown().size(), 2u);
+    const DialogRequest question = dialogs.shown()[1];
+    EXPECT_EQ(question.caption1, "Да");
+    EXPECT_EQ(question.caption3, "Нет");
+    EXPECT_EQ(question.lines, (std::vector<std::string>{"Версия базы dbCatalog этого филиала станет эталонной для всей сети:",
+                                                        "с ней будут сверяться все филиалы.",
+                                                        "Версия в Зарвел-ИК сейчас: 1.2.0", "Новая версия: 1.2",
+                                                        "Обновить версию в Зарвел-ИК?"}));
+    EXPECT_EQ(cell(grid, 1, 2), "1.2.0");
+
     sql.count(BaseVersionCheck::publishStatement("1.2", "2024.03.05", "dbCatalog"), 1);
+    dialogs.thenAnswer(1);
     window.publishSelected();
     EXPECT_EQ(cell(grid, 1, 2), "1.2");
+    EXPECT_FALSE(WarningRows::isMarked(grid, 1));
 }
 
 TEST_F(VersionWindows, DatabaseWindowClearsTheCellsOfAnEarlierCheckAndHonoursTheLevel)
@@ -178,6 +199,17 @@ TEST_F(VersionWindows, ProgramWindowGridMenuAndPath)
     EXPECT_EQ(text(title), "Укажите запускной файл ПО Tester");
     EXPECT_EQ(cell(grid, 0, 1), "6.1");
     EXPECT_EQ(cell(grid, 0, 4), file);
+
+    // Publishing asks first; "Нет" leaves the network's reference as it was.
+    const auto before = sql.statements().size();
+    const auto asked = dialogs.shown().size();
+    dialogs.thenAnswer(3);
+    window.publishAction().trigger();
+    EXPECT_EQ(sql.statements().size(), before);
+    ASSERT_EQ(dialogs.shown().size(), asked + 1);
+    const std::vector<std::string> question = dialogs.shown().back().lines;
+    EXPECT_EQ(question.front(), "Версия программы Tester этого филиала станет эталонной для всей сети:");
+    EXPECT_EQ(question.at(3), "Новая версия: 6.1");
 
     // "Обновить таблицу" checks again, with the cells cleared first.
     const auto sent = sql.statements().size();

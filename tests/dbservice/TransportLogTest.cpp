@@ -50,6 +50,7 @@ TEST_F(TransportLogTest, CellTextsNameTheEventTypeAndShowNullAsEmpty)
                                        SqlValue("305"), SqlValue("Transport")}}};
         const auto rows = TransportLog::fromResult(result);
         ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0][0], "05.03.2024 10:00:00");
         EXPECT_EQ(rows[0][1], c.shown);
         EXPECT_EQ(rows[0][2], "(пусто)");
         EXPECT_EQ(rows[0][4], "305");
@@ -123,6 +124,7 @@ TEST_F(TransportLogTest, PackagesKeepTheirOrderAndShowNullAsEmpty)
     ASSERT_TRUE(list.has_value());
     ASSERT_EQ(list->size(), 2u);
     EXPECT_EQ((*list)[0].packageId, "7");
+    EXPECT_EQ((*list)[0].createDate, "01.03.2024 10:00:00");
     EXPECT_EQ((*list)[1].number, "(пусто)");
     EXPECT_EQ((*list)[1].xmlContent, "(пусто)");
     EXPECT_EQ(sql.statements().at(0), "Use dbTransport\r\nSELECT     PackageID, Number, DataTypeVersionID, Direction, "

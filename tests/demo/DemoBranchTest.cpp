@@ -8,7 +8,12 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -69,6 +74,19 @@ std::string fileBytes(const fs::path& file)
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
+}
+
+// True when something accepts a TCP connection on 127.0.0.1:port.
+bool tcpAccepts(int port)
+{
+    const int socketFd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool accepted = connect(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(socketFd);
+    return accepted;
 }
 
 struct ScriptRun {
@@ -247,6 +265,52 @@ TEST_F(DemoBranch, LocalBaseHoldsTheDemoContentServers)
     EXPECT_EQ(programs.rows[2][0].text(), "Zarvel-Test");
     for (const auto& row : programs.rows)
         EXPECT_TRUE(fs::is_regular_file(row[1].text())) << row[1].text();
+}
+
+// demo/content-servers.sh as scripts/run.sh starts it, with nothing on PATH but the system's
+// folders (as on a fresh machine): it starts both servers without a word on its error
+// output, writes their ports into the local base, and the servers accept connections.
+TEST_F(DemoBranch, ContentServersStartWithoutErrorsOnAFreshPath)
+{
+    pid_t owner = -1;
+    const char* sleepArgs[] = {"/bin/sleep", "120", nullptr};
+    ASSERT_EQ(posix_spawn(&owner, "/bin/sleep", nullptr, nullptr, const_cast<char**>(sleepArgs), environ), 0);
+    const std::string script = (SourceDir / "demo" / "content-servers.sh").string();
+    const std::string folderText = home.string();
+    const std::string ownerText = std::to_string(owner);
+    std::vector<char*> argv{const_cast<char*>(script.c_str()), const_cast<char*>(folderText.c_str()),
+                            const_cast<char*>(ownerText.c_str()), nullptr};
+    std::string path = "PATH=/usr/bin:/bin", homeVar = "HOME=" + folder.path().string();
+    std::vector<char*> env{path.data(), homeVar.data(), nullptr};
+    SqliteSqlClient sqlite;
+    const std::string base = LocalBaseConnection::connectionString(home);
+    for (int run = 0; run < 3; ++run) {
+        const fs::path out = folder / ("servers-" + std::to_string(run) + ".out");
+        const fs::path err = folder / ("servers-" + std::to_string(run) + ".err");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t child = -1;
+        ASSERT_EQ(posix_spawn(&child, script.c_str(), &actions, nullptr, argv.data(), env.data()), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << fileBytes(err);
+        EXPECT_EQ(fileBytes(err), "") << "run " << run;
+        EXPECT_THAT(fileBytes(out), HasSubstr("content-servers.sh: demo FTP server on 127.0.0.1:"));
+
+        const SqlResult ports =
+            sqlite.open(base, "Select Protocol, Server, Port From Servers Where Protocol <> 'NetBIOS' Order By Protocol");
+        ASSERT_EQ(ports.rows.size(), 2u);
+        for (const auto& row : ports.rows) {
+            EXPECT_EQ(row[1].text(), "127.0.0.1") << row[0].text();
+            const int port = std::stoi(row[2].text());
+            EXPECT_TRUE(tcpAccepts(port)) << row[0].text() << " port " << port;
+        }
+    }
+    kill(owner, SIGTERM);
+    waitpid(owner, nullptr, 0);
 }
 
 // Folder names that a text substitution, a code-page conversion or an SQL literal gets wrong.

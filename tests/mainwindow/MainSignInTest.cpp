@@ -235,14 +235,30 @@ TEST(MainProtocols, CreatesAfterConfirmationAndRecordsTheOutcome)
     EXPECT_EQ(f.dialogs.shown()[0].caption1, "Да");
 }
 
+// The connection is blamed only when it failed; a procedure the server refuses is shown
+// with the server's words.
 TEST(MainProtocols, AFailureIsShownAndRecorded)
 {
-    SignInFixture f;
-    f.sql.fail("Use dbRORUDResult\r\nexec sp_CreateProtocols", "Could not find stored procedure");
-    f.dialogs.thenAnswer(1).thenAnswer(1);
-    EXPECT_FALSE(MainProtocols::create(f.context));
-    EXPECT_EQ(f.dialogs.shown().back().caption, "Ошибка");
-    EXPECT_EQ(f.events.texts(), std::vector<std::string>{"Не смог создать протоколы в ZADUZU"});
+    struct FailureCase {
+        bool connection;
+        std::vector<std::string> lines;
+    };
+    for (const FailureCase& c :
+         {FailureCase{false,
+                      {"Не удалось создать протоколы: сервер вернул ошибку процедуры sp_CreateProtocols.",
+                       "Расширенная ошибка:", "Could not find stored procedure"}},
+          FailureCase{true, {MainProtocols::ConnectionFailed}}}) {
+        SignInFixture f;
+        // Severity 20 and above is a failure that ends the connection.
+        f.sql.addJson(R"({"rules": [{"sql": ["Use dbRORUDResult", "exec sp_CreateProtocols "],
+                                     "error": {"class": )" + std::string(c.connection ? "20" : "16") +
+                      R"(, "message": "Could not find stored procedure"}}]})");
+        f.dialogs.thenAnswer(1).thenAnswer(1);
+        EXPECT_FALSE(MainProtocols::create(f.context));
+        EXPECT_EQ(f.dialogs.shown().back().caption, "Ошибка");
+        EXPECT_EQ(f.dialogs.shown().back().lines, c.lines);
+        EXPECT_EQ(f.events.texts(), std::vector<std::string>{"Не смог создать протоколы в ZADUZU"});
+    }
 }
 
 TEST(MainLocalBaseGate, NamesTheModuleThatNeedsTheLocalBase)

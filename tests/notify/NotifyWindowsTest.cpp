@@ -55,7 +55,7 @@ TEST_F(NotifyWindows, ClickingAHeaderShowsThatMessagesOwnFields)
     ASSERT_EQ(window.list().count(), 2);
     window.list().setCurrentRow(1);
     EXPECT_EQ(window.sender().text(), QStringLiteral("Северный филиал"));
-    EXPECT_EQ(window.dateSend().text(), QStringLiteral("2024-03-02 10:00:00"));
+    EXPECT_EQ(window.dateSend().text(), QStringLiteral("02.03.2024 10:00:00"));
     EXPECT_EQ(window.header().text(), QStringLiteral("Вопрос"));
     EXPECT_EQ(window.text().toPlainText(), QStringLiteral("Текст два"));
     QStringList items;

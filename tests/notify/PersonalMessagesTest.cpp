@@ -36,7 +36,7 @@ TEST_F(PersonalMessagesTest, ListsTheMessagesToThisBranchWithTheirSenders)
     const auto messages = module.refresh();
     ASSERT_TRUE(messages.has_value());
     ASSERT_EQ(messages->size(), 2u);
-    EXPECT_EQ((*messages)[1], (PersonalMessage{"2", "Вопрос", "<b>Вопрос</b>", "2024-03-02 10:00:00", "Центр"}));
+    EXPECT_EQ((*messages)[1], (PersonalMessage{"2", "Вопрос", "<b>Вопрос</b>", "02.03.2024 10:00:00", "Центр"}));
     EXPECT_EQ(sql.statements().at(0),
               "Use ZarvelToolKit\r\n"
               "SELECT     Messages.MessageID, Messages.FilialFrom, Messages.MessageType, Messages.MessageHeader, "

@@ -131,13 +131,13 @@ TEST(EventLogViewerLoad, GivesTheRowsInOrderAndCopiesDateAndAction)
     const auto entries = EventLogViewer::load(sql, "central", day(2024, 3, 15), day(2024, 3, 15), "42");
 
     ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(entries[0], (EventLogEntry{"2024-03-15 00:00:00", "Авторизировался как Администратор",
+    EXPECT_EQ(entries[0], (EventLogEntry{"15.03.2024", "Авторизировался как Администратор",
                                          "Зарвел-ИК Beta ver. 1.0"}));
     EXPECT_EQ(entries[1].program, "");
     EXPECT_EQ(sql.recorded().at(0).connectionString, "central");
     EXPECT_EQ(EventLogViewer::copyText(entries),
-              "В 2024-03-15 00:00:00 Авторизировался как Администратор\n"
-              "В 2024-03-15 23:59:59 Успешно получил ключи филиала\n");
+              "В 15.03.2024 Авторизировался как Администратор\n"
+              "В 15.03.2024 23:59:59 Успешно получил ключи филиала\n");
 }
 
 }  // namespace

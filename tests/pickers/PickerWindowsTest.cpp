@@ -231,16 +231,16 @@ TEST_F(EventLogWindow, ListsTheEntriesOfTheChosenDaysInTheGridOrder)
     EXPECT_EQ(grid.horizontalHeaderItem(0)->text(), QStringLiteral("Программа"));
     EXPECT_EQ(grid.columnWidth(2), 550);
     EXPECT_EQ(cell(grid, 0, 0), QStringLiteral("Зарвел-ИК Beta ver. 1.0"));
-    EXPECT_EQ(cell(grid, 0, 1), QStringLiteral("2024-03-01 00:00:00"));
+    EXPECT_EQ(cell(grid, 0, 1), QStringLiteral("01.03.2024"));
     EXPECT_EQ(cell(grid, 1, 2), QStringLiteral("Успешно изменил пароль"));
     EXPECT_EQ(f.sql.recorded().at(0).connectionString, f.session.centralConnectionString);
 
     grid.selectRow(1);
     menuItem(window.copyMenu(), QStringLiteral("Скопировать выделенное в буфер обмена"))->trigger();
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("В 2024-03-15 23:59:59 Успешно изменил пароль\n"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("В 15.03.2024 23:59:59 Успешно изменил пароль\n"));
     menuItem(window.copyMenu(), QStringLiteral("Скопировать весь лог в буфер обмена"))->trigger();
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("В 2024-03-01 00:00:00 Вход в программу\n"
-                                                                   "В 2024-03-15 23:59:59 Успешно изменил пароль\n"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("В 01.03.2024 Вход в программу\n"
+                                                                   "В 15.03.2024 23:59:59 Успешно изменил пароль\n"));
 }
 
 // A long entry stays on one line: its column widens and the grid scrolls sideways, so

@@ -2,6 +2,7 @@
 // sockets on 127.0.0.1: a port nothing listens on, and a server that accepts the
 // connection but never answers. Queries against a TDS server are covered by the
 // end-to-end tests with the project's TDS stand-in.
+#include "platform/SqlConnectionError.h"
 #include "platform/odbc/OdbcSqlClient.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +128,15 @@ TEST(OdbcSqlClient, ClosedPortGivesTheDriverMessage)
     EXPECT_NE(message.find("Unable to connect"), std::string::npos) << message;
     EXPECT_EQ(message.find("[FreeTDS]"), std::string::npos) << message;
     EXPECT_EQ(message.find("hunter2"), std::string::npos) << message;
+}
+
+// A server that cannot be reached is the connection's fault, and callers can tell it from
+// a statement the server refused.
+TEST(OdbcSqlClient, AnUnreachableServerIsAConnectionError)
+{
+    OdbcSqlClient client(OdbcSqlClientOptions{5s});
+    EXPECT_THROW(client.open(connectionString(closedPort()), "select 1"), SqlConnectionError);
+    EXPECT_THROW(client.execute(connectionString(closedPort()), "select 1"), SqlConnectionError);
 }
 
 TEST(OdbcSqlClient, ServerThatNeverAnswersFailsAtTheLoginTimeout)

@@ -1,4 +1,6 @@
+#include <QCoreApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QAbstractButton>
@@ -179,6 +181,45 @@ TEST_F(TFDialogTest, NeitherCloseNorEscapeEndsTheDialog)
 
     EXPECT_EQ(dialog.showDialog("Вопрос", DialogIcon::Question, "Нет", "", "Да"), 3);
     EXPECT_TRUE(seen.stillOpenAfterAttempt);
+}
+
+// A framed window gets close, minimise and maximise buttons from the window manager,
+// which would do nothing here: the dialog is frameless and draws its caption itself,
+// which moves the window when dragged. The read-only message shows no text caret.
+TEST_F(TFDialogTest, DrawsItsOwnCaptionWithoutSystemButtonsOrCaret)
+{
+    const Qt::WindowFlags flags = dialog.windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
+    for (Qt::WindowType button : {Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint,
+                                  Qt::WindowSystemMenuHint})
+        EXPECT_FALSE(flags.testFlag(button)) << button;
+
+    fill(3);
+    QPoint before, after;
+    QString strip;
+    whenShown([&] {
+        auto* caption = dialog.findChild<QLabel*>(QStringLiteral("Caption"));
+        ASSERT_NE(caption, nullptr);
+        strip = caption->text();
+        EXPECT_LE(caption->geometry().bottom(), icon()->geometry().top());
+        EXPECT_LE(caption->geometry().bottom(), message()->geometry().top());
+        before = dialog.pos();
+        QTest::mousePress(caption, Qt::LeftButton, {}, QPoint(40, 8));
+        QMouseEvent move(QEvent::MouseMove, QPointF(140, 58), caption->mapToGlobal(QPointF(140, 58)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(caption, &move);
+        QTest::mouseRelease(caption, Qt::LeftButton, {}, QPoint(140, 58));
+        after = dialog.pos();
+        QTest::mouseClick(button(1), Qt::LeftButton);
+    });
+    dialog.showDialog(QStringLiteral("Ошибка"), DialogIcon::Error, "", "", "ОК");
+
+    EXPECT_EQ(strip, QStringLiteral("Ошибка"));
+    EXPECT_EQ(after - before, QPoint(100, 50));
+    EXPECT_FALSE(message()->textInteractionFlags().testFlag(Qt::TextSelectableByKeyboard));
+    EXPECT_FALSE(message()->textInteractionFlags().testFlag(Qt::TextEditable));
+    EXPECT_EQ(message()->cursorWidth(), 0);
 }
 
 TEST_F(TFDialogTest, PressedButtonIsKeptUntilTheNextPress)

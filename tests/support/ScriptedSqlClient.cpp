@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/SqlConnectionError.h"
 #include "sqlscript/TextCase.h"
 
 namespace zt::test {
@@ -117,6 +118,10 @@ ScriptedSqlClient& ScriptedSqlClient::fail(const std::string& statement, const s
     return *this;
 }
 
+namespace {
+constexpr int FatalSeverity = 20;
+}  // namespace
+
 ScriptedSqlClient& ScriptedSqlClient::stall(const std::string& statement, std::chrono::milliseconds delay)
 {
     sqlscript::Answer reply;
@@ -210,6 +215,9 @@ sqlscript::Answer ScriptedSqlClient::run(const std::string& connectionString, co
         waitOut(lock, reply.delay, options);
     if (reply.effect && !reply.error)
         reply.error = script_.disk().apply(*reply.effect, normalised.body);
+    // Severity 20 and above ends the connection on a real server: the connection failed.
+    if (reply.error && reply.error->severity >= FatalSeverity)
+        throw SqlConnectionError(reply.error->message);
     if (reply.error)
         throw SqlError(reply.error->message);
     return reply;

@@ -105,8 +105,13 @@ void DemoProgram::stage(QWidget& window)
             emit list->linkActivated(QStringLiteral("#"));
         return;
     }
-    if (qstrcmp(name, "zt::TFLog") != 0)
+    if (qstrcmp(name, "zt::TFLog") != 0) {
+        // A list window shows its rows as a user asks for them, so its grid columns are
+        // measured with the demo's data in them.
+        if (auto* show = window.findChild<QAbstractButton*>(QStringLiteral("ShowButton")))
+            show->click();
         return;
+    }
     auto* from = window.findChild<QDateEdit*>(QStringLiteral("FromDate"));
     auto* to = window.findChild<QDateEdit*>(QStringLiteral("ToDate"));
     auto* show = window.findChild<QAbstractButton*>(QStringLiteral("ShowButton"));
@@ -115,6 +120,15 @@ void DemoProgram::stage(QWidget& window)
     from->setDate(QDate(2015, 10, 19));
     to->setDate(QDate(2015, 10, 20));
     show->click();
+}
+
+std::vector<std::string> DemoProgram::unansweredStatements() const
+{
+    std::vector<std::string> texts;
+    for (const auto& batch : standin_.batches())
+        if (batch.unanswered)
+            texts.push_back(batch.database + ": " + batch.text);
+    return texts;
 }
 
 std::vector<QWidget*> DemoProgram::allWindows()

@@ -41,9 +41,10 @@ public:
     // Every window of the program, the first-start wizard included.
     std::vector<QWidget*> allWindows();
     // What a user does in a shown window before looking at it: the event log viewer is set
-    // to days the demo's event log has entries for, the About window opens its donation
-    // list, and the message dialog, which only shows through a request, is asked a
-    // question (it is then handed to onDialog and answered, and stays hidden).
+    // to days the demo's event log has entries for, list windows show their rows (their
+    // "ShowButton"), the About window opens its donation list, and the message dialog,
+    // which only shows through a request, is asked a question (it is then handed to
+    // onDialog and answered, and stays hidden).
     void stage(QWidget& window);
     // Receives each message dialog while it is shown, before it is answered.
     void setOnDialog(std::function<void(QWidget& dialog)> onDialog) { onDialog_ = std::move(onDialog); }
@@ -51,6 +52,8 @@ public:
     const QStringList& dialogs() const { return dialogs_; }
     std::filesystem::path programFolder() const { return home_; }
     std::string standinDiagnostics() const { return standin_.diagnostics(); }
+    // The statements the stand-in had no answer for so far (its "!!! UNANSWERED" batches).
+    std::vector<std::string> unansweredStatements() const;
 
 private:
     void makeProgramFolder();

@@ -79,8 +79,8 @@ void ContractLessons::extract(const std::string& contractId)
     const SqlResult result = open("ContingentF", ListLessonStatements::extract(contractId, options_.filter), true);
     const std::size_t needed = options_.filter.quickLaunch ? 13 : 12;
     if (result.columns.size() < needed)
-        throw SqlError("The extract has " + std::to_string(result.columns.size()) + " columns, " +
-                       std::to_string(needed) + " expected");
+        throw SqlError("Выписка вернула столбцов: " + std::to_string(result.columns.size()) + ", ожидалось " +
+                       std::to_string(needed));
     progress_.setMaximum(static_cast<std::int64_t>(result.rows.size()));
     progress_.setPosition(0);
     auto& rows = gathered_.rows;

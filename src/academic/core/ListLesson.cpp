@@ -1,11 +1,12 @@
 #include "academic/core/ListLesson.h"
 #include "common/TextTrim.h"
 
+#include <algorithm>
 #include <filesystem>
-#include <map>
 
 #include "academic/core/AcademicStatements.h"
 #include "academic/core/ContractLessons.h"
+#include "academic/core/ReportFileName.h"
 #include "common/AtomicFile.h"
 #include "common/PathText.h"
 #include "common/SqlEcho.h"
@@ -179,16 +180,13 @@ std::optional<std::string> ListLesson::proposedFileName(ReportKind kind, const s
 
 std::vector<ReportTarget> ListLesson::groupTargets(const std::vector<StudentContract>& students)
 {
-    std::map<std::string, int> namesakes;
+    std::vector<ReportFileName::Candidate> candidates;
     for (const auto& student : students)
-        ++namesakes[student.fullName()];
+        candidates.push_back({DebtsFilePrefix + student.fullName(), student.contractNumber});
+    const std::vector<std::string> names = ReportFileName::distinct(candidates);
     std::vector<ReportTarget> targets;
-    for (const auto& student : students) {
-        std::string name = DebtsFilePrefix + student.fullName();
-        if (namesakes[student.fullName()] > 1)
-            name += " (" + student.contractNumber + ")";
-        targets.push_back({student, name});
-    }
+    for (std::size_t i = 0; i < students.size(); ++i)
+        targets.push_back({students[i], names[i]});
     return targets;
 }
 
@@ -205,6 +203,9 @@ void ListLesson::build(const ListLessonOptions& options, const std::vector<Repor
 {
     SoundGate sounds(context_.programFolder, context_.settings, context_.sound);
     sounds.playSound(SoundEventId::OperationStart);
+    // A group's products are gathered from every student and handed over once at the end.
+    std::vector<std::string> groupArchives;
+    groupArchives_ = group ? &groupArchives : nullptr;
     if (group && parallelContracts_ > 1 && targets.size() > 1) {
         buildInParallel(options, targets);
     } else {
@@ -218,6 +219,9 @@ void ListLesson::build(const ListLessonOptions& options, const std::vector<Repor
             report(options, target);
         }
     }
+    groupArchives_ = nullptr;
+    if (group && options.handOver != ProductHandOverChoice::None)
+        passArchives(groupArchives);
     sounds.playSound(SoundEventId::OperationDone);
 }
 
@@ -255,6 +259,11 @@ void ListLesson::announce(const ReportTarget& target)
 
 bool ListLesson::report(const ListLessonOptions& options, const ReportTarget& target)
 {
+    if (ReportFileName::isBlank(target.fileName)) {
+        rows_.clear();
+        log_.addLine("Не указано имя файла: отчет для " + target.contract.fullName() + " не сформирован.");
+        return false;
+    }
     ContractOutcome outcome;
     gather(outcome, options, target, log_, progress_);
     return finish(options, target, outcome);
@@ -286,7 +295,7 @@ bool ListLesson::finish(const ListLessonOptions& options, const ReportTarget& ta
     }
     if (outcome.error) {
         log_.addLine(FailedLine);
-        log_.addLine("   " + *outcome.error);
+        log_.addLine(progress_.stopRequested() ? std::string("   Остановлено пользователем.") : "   " + *outcome.error);
         context_.events.sendlog("Не смог сформировать академический отчет для " + target.contract.fullName());
     }
     handOverProducts(options.handOver);
@@ -314,6 +323,9 @@ void ListLesson::writePage(const ListLessonOptions& options, const ReportTarget&
     const fs::path folder = context_.programFolder / ReportPage::folder(options.kind);
     fs::create_directories(folder);
     const fs::path file = folder / ReportPage::fileName(target.fileName);
+    if (ReportFileName::safe(target.fileName).lostLetters)
+        log_.addLine("   В имени файла буквы, которых нет в кодировке Windows-1251, заменены на \"_\": " +
+                     file.filename().string());
     AtomicFile::writeReplaceable(file, ReportPage::bytes(page));
     progress_.setPosition(static_cast<std::int64_t>(rows_.size()));
     log_.addLine("Готово!");
@@ -344,6 +356,17 @@ void ListLesson::handOverProducts(ProductHandOverChoice choice)
             continue;
         archives.push_back(archive);
     }
+    if (groupArchives_) {
+        for (auto& archive : archives)
+            if (std::find(groupArchives_->begin(), groupArchives_->end(), archive) == groupArchives_->end())
+                groupArchives_->push_back(std::move(archive));
+        return;
+    }
+    passArchives(archives);
+}
+
+void ListLesson::passArchives(const std::vector<std::string>& archives)
+{
     if (handOver_)
         handOver_(archives);
     else

@@ -86,14 +86,16 @@ public:
     // the whole extract (the typed name stays).
     static std::optional<std::string> proposedFileName(ReportKind kind, const std::string& student);
     // The reports of a group, one per study contract. Each file is named by the debts prefix
-    // and the student; namesakes and a student's several contracts get the contract number
-    // after the name, so no report overwrites another.
+    // and the student, made safe; names that are then equal (namesakes, a student's several
+    // contracts) get the contract number after the name, and a counter when still taken, so
+    // no report overwrites another.
     static std::vector<ReportTarget> groupTargets(const std::vector<StudentContract>& students);
 
     // The build: the start sound, each target's report (with its heading line in group
-    // mode), the end sound. Stop is tested before each contract.
+    // mode), the end sound. Stop is tested before each contract. A group's products, those
+    // of every student without repeats, are handed over once after the last report.
     void build(const ListLessonOptions& options, const std::vector<ReportTarget>& targets, bool group);
-    // One report; true when the page was written and opened.
+    // One report; true when the page was written and opened. A blank file name is refused.
     bool report(const ListLessonOptions& options, const ReportTarget& target);
 
     // How many contracts of a group are gathered at once, each on a connection of its own;
@@ -120,6 +122,7 @@ private:
     void announce(const ReportTarget& target);
     void writePage(const ListLessonOptions& options, const ReportTarget& target, bool hasPlan);
     void handOverProducts(ProductHandOverChoice choice);
+    void passArchives(const std::vector<std::string>& archives);
 
     AppContext& context_;
     LogSink& log_;
@@ -129,6 +132,7 @@ private:
     std::function<void(const ReportTarget&)> onGroupStudent_;
     std::vector<LessonRow> rows_;
     std::size_t parallelContracts_ = DefaultParallelContracts;
+    std::vector<std::string>* groupArchives_ = nullptr;  // while a group is built
 };
 
 }  // namespace zt

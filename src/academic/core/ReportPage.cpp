@@ -1,7 +1,10 @@
 #include "academic/core/ReportPage.h"
 
+#include <cstdint>
 #include <cstdio>
 
+#include "academic/core/ReportFileName.h"
+#include "common/DisplayDate.h"
 #include "common/HtmlText.h"
 #include "common/TextCodec.h"
 #include "config/core/EventLog.h"
@@ -153,7 +156,7 @@ private:
         std::string line = firstCells(row, first) + "</td><td>" + html(row.lessonNumber);
         if (!debts())
             line += "</td><td>" + html(row.mark) + "</td><td>" + html(row.protocolNumber) + "</td><td>" +
-                    html(row.protocolDate);
+                    html(displayDateTime(row.protocolDate));
         page_.lines.push_back(line + "</td></tr>");
         page_.logLines.push_back(logDiscipline + ", Модуль " + row.module + ", Занятие " + row.lessonNumber);
     }
@@ -178,11 +181,7 @@ std::string ReportPage::eventText(ReportKind kind, const std::string& student)
 
 std::string ReportPage::fileName(const std::string& typed)
 {
-    std::string name = typed;
-    for (char& c : name)
-        if (c == '/' || c == '\\' || c == '\0')
-            c = '_';
-    return name + Extension;
+    return ReportFileName::safe(typed).name + Extension;
 }
 
 std::string ReportPage::generatedByLine(const std::string& programVersion)
@@ -231,7 +230,10 @@ std::string ReportPage::bytes(const ReportPageText& page)
     std::string text;
     for (const auto& line : page.lines)
         text += line + "\r\n";
-    return TextCodec::utf8ToCp1251(text);
+    // A letter the page's code page lacks is kept as a character reference, not as "?".
+    return TextCodec::utf8ToCp1251(text, [](char32_t point) {
+        return "&#" + std::to_string(static_cast<std::uint32_t>(point)) + ";";
+    });
 }
 
 }  // namespace zt

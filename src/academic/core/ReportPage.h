@@ -45,8 +45,8 @@ public:
     static const char* folder(ReportKind kind);
     // The event log text of a written page.
     static std::string eventText(ReportKind kind, const std::string& student);
-    // The file name from the "Имя файла:" text: path separators become "_", so the page
-    // always lands in its folder.
+    // The file name from the "Имя файла:" text made safe (ReportFileName::safe), so the
+    // page always lands in its folder.
     static std::string fileName(const std::string& typed);
 
     // "<p align=right> <font size =1 > Отчет сгенерирован программой <br>" + title + " ver. " +
@@ -54,7 +54,8 @@ public:
     static std::string generatedByLine(const std::string& programVersion);
 
     static ReportPageText compose(const ReportDescription& report);
-    // The lines as the file holds them: Windows-1251, each ended by CR LF.
+    // The lines as the file holds them: Windows-1251, each ended by CR LF; letters the code
+    // page lacks as HTML character references.
     static std::string bytes(const ReportPageText& page);
 };
 

@@ -5,7 +5,7 @@ namespace zt {
 std::vector<StudentContract> StudentContract::fromResult(const SqlResult& result)
 {
     if (result.columns.size() < 5)
-        throw SqlError("The contract list has " + std::to_string(result.columns.size()) + " columns, 5 expected");
+        throw SqlError("Список контрактов вернул столбцов: " + std::to_string(result.columns.size()) + ", ожидалось 5");
     std::vector<StudentContract> rows;
     rows.reserve(result.rows.size());
     for (const SqlRow& row : result.rows)

@@ -20,8 +20,11 @@
 #include <algorithm>
 #include <exception>
 
+#include "academic/core/ReportFileName.h"
 #include "academic/ui/TFFrameStudentList.h"
 #include "config/core/AppContext.h"
+#include "platform/Dialogs.h"
+#include "platform/SqlClient.h"
 #include "widgets/BackgroundJob.h"
 #include "widgets/LogPane.h"
 #include "widgets/PictureButton.h"
@@ -344,6 +347,8 @@ void TFListLesson::fillLists(const ListLessonLists& lists)
         nameFile();
     }
     if (lists.groups) {
+        // The students belong to the group shown: with the combo emptied, no group is chosen.
+        groupStudents_.clear();
         group_->clear();
         for (const auto& group : *lists.groups)
             group_->addItem(qt(group));
@@ -453,6 +458,10 @@ std::vector<ReportTarget> TFListLesson::chosenTargets()
         log_->addLine("Не выбран студент.");
         return {};
     }
+    if (ReportFileName::isBlank(fileName_->text().toStdString())) {
+        context_.dialogs.tell("Ошибка", DialogIcon::Warning, {"Не указано имя файла отчета.", "Введите его в поле \"Имя файла:\"."});
+        return {};
+    }
     return {{*current, fileName_->text().toStdString()}};
 }
 
@@ -467,7 +476,10 @@ void TFListLesson::build()
 {
     if (running()) {
         progress_->requestStop();
-        log_->addLine("Отчет остановится после текущего студента.");
+        // The statement running now is cancelled, so Stop does not wait for it to end.
+        context_.sql.cancel();
+        log_->addLine(pages_->currentIndex() == 1 ? "Отчет остановится после текущего студента."
+                                                  : "Формирование отчета останавливается.");
         return;
     }
     WindowWorkGuard::Run run(*guard_);

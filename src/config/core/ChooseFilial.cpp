@@ -21,7 +21,7 @@ std::vector<RegisteredBranch> ChooseFilial::fromResult(const SqlResult& result)
     branches.reserve(result.rows.size());
     for (const SqlRow& row : result.rows) {
         if (row.size() < 2)
-            throw SqlError("The branch list has fewer than two columns");
+            throw SqlError("Список филиалов вернул меньше двух столбцов");
         branches.push_back({row[0].text(), row[1].text()});
     }
     return branches;

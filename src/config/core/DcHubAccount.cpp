@@ -4,6 +4,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "common/DisplayDate.h"
 #include "common/SqlText.h"
 #include "common/Utf8.h"
 #include "config/core/AppContext.h"
@@ -119,7 +120,7 @@ bool DcHubAccount::newPassword()
     const SqlResult expiry = context_.sql.open(central, expiryStatement(session.filialId));
     session.passwordDc = password;
     session.timeExpiredDc = expiry.empty() || expiry.rows.front().empty() ? "" : expiry.rows.front().front().text();
-    context_.events.sendlog("Успешно сгенерировал новый пароль до " + session.timeExpiredDc + " в DC++ - " +
+    context_.events.sendlog("Успешно сгенерировал новый пароль до " + displayDateTime(session.timeExpiredDc) + " в DC++ - " +
                             session.userDc);
     return true;
 }

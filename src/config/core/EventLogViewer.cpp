@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/DisplayDate.h"
 #include "common/SqlText.h"
 #include "platform/SqlClient.h"
 
@@ -38,8 +39,8 @@ std::vector<EventLogEntry> EventLogViewer::fromResult(const SqlResult& result)
     entries.reserve(result.rows.size());
     for (const SqlRow& row : result.rows) {
         if (row.size() < 3)
-            throw SqlError("The event log has fewer than three columns");
-        entries.push_back({row[0].text(), row[1].text(), row[2].text()});
+            throw SqlError("Журнал событий вернул меньше трёх столбцов");
+        entries.push_back({displayDateTime(row[0].text()), row[1].text(), row[2].text()});
     }
     return entries;
 }

@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "common/DisplayDate.h"
 #include "config/core/AppContext.h"
 #include "config/core/DcClientFolders.h"
 #include "config/core/DcHubAccount.h"
@@ -170,7 +171,7 @@ void DcHubPage::showAccount(bool keepTypedNick)
         nick_->setText(qt(session.userDc));
     password_->setText(qt(session.passwordDc));
     if (!session.timeExpiredDc.empty() || !session.userDc.empty())
-        expiry_->setText(qt(session.timeExpiredDc));
+        expiry_->setText(qt(displayDateTime(session.timeExpiredDc)));
 }
 
 void DcHubPage::setUpAccount()

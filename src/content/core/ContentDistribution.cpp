@@ -7,6 +7,7 @@
 #include "config/core/EventRecorder.h"
 #include "config/core/FileNamePattern.h"
 #include "config/core/SoundGate.h"
+#include "config/core/TranslatedError.h"
 #include "content/core/DistributionView.h"
 #include "content/core/FolderIndex.h"
 #include "platform/LogSink.h"
@@ -167,7 +168,7 @@ bool ContentDistribution::copyPair(const std::string& source, const std::string&
 void ContentDistribution::reportFailure(const std::string& reason)
 {
     log_.addLine(CopyFailed);
-    log_.addLine("   " + reason);
+    log_.addLine("   " + TranslatedError::shown(context_.events, reason));
     log_.addLine(CopyInterrupted);
     context_.events.sendlog("Не смог синхронизировать продукты по серверам.");
 }

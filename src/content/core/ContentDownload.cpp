@@ -7,6 +7,7 @@
 #include "common/PathText.h"
 #include "config/core/EventRecorder.h"
 #include "config/core/SoundGate.h"
+#include "config/core/TranslatedError.h"
 #include "content/core/DownloadMonitor.h"
 #include "content/core/FolderIndex.h"
 #include "content/core/ProductFileName.h"
@@ -26,7 +27,7 @@ int portNumber(const std::string& text)
     const char* end = text.data() + text.size();
     auto [stop, error] = std::from_chars(text.data(), end, port);
     if (error != std::errc() || stop != end || port <= 0 || port > 65535)
-        throw FtpError("the port \"" + text + "\" is not a port number");
+        throw FtpError("порт \"" + text + "\" не является номером порта");
     return port;
 }
 
@@ -89,6 +90,11 @@ DownloadOutcome ContentDownload::run(const DownloadRequest& request, DownloadMon
     }
     outcome.fetched = fetched_;
     outcome.distribute = request.autoDistribute && fetched_ == outcome.lines && outcome.lines > 0;
+    for (std::size_t i = 0; i < done_.size(); ++i)
+        if (!done_[i])
+            outcome.missing.push_back(request.files[i]);
+    if (!outcome.missing.empty())
+        log_.addLine(missingLine(outcome));
     if (request.files.empty())
         log_.addLine("Укажите хотя бы один файл какой нужно скачивать в формате XXXXXX.zip");
     playSound(SoundEventId::OperationDone);
@@ -153,12 +159,21 @@ bool ContentDownload::workFtp(const ContentServer& server)
         login.proxy = proxyOf(context_.settings);
         login.stop = monitor_;
         ftp->connect(login);
+    } catch (const std::exception& error) {
+        connectFailed(server, "Не смог подключится к FTP по адресу: " + server.address, error.what());
+        return true;
+    }
+    // Connected: a folder the server refuses is no failure of the connection.
+    try {
         log_.addLine("Переходим на каталог " + server.folder + "...");
         ftp->changeDirectory(server.folder);
     } catch (const std::exception& error) {
         if (stopNoticed())
             return false;
-        connectFailed(server, "Не смог подключится к FTP по адресу: " + server.address, error.what());
+        log_.addLine("Не удалось перейти на каталог " + server.folder + " сервера " + server.address + ".");
+        log_.addLine("   " + TranslatedError::shown(context_.events, error.what()));
+        sendlog(server, "Не смог перейти на каталог " + server.folder + " FTP-сервера " + server.address);
+        ftp->disconnect();
         return true;
     }
     log_.addLine("Начинаем скачивать файлы:");
@@ -194,7 +209,7 @@ bool ContentDownload::workShare(const ContentServer& server)
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error)) {
         connectFailed(server, "Не смог подключится по адресу: " + server.folder,
-                      "the folder " + folder + " cannot be reached");
+                      "Папка " + folder + " недоступна");
         return true;
     }
     log_.addLine("Начинаем скачивать файлы:");
@@ -228,7 +243,8 @@ bool ContentDownload::workHttp(const ContentServer& server)
 {
     log_.addLine("Подключение через HTTP к " + server.address + "...");
     if (!http_) {
-        connectFailed(server, "Не смог подключится к HTTP по адресу: " + server.address, "no HTTP client");
+        connectFailed(server, "Не смог подключится к HTTP по адресу: " + server.address,
+                      "Программа запущена без доступа к HTTP");
         return true;
     }
     const bool goOn = eachFile(server, false, [&](const std::string& file) { return fetchByHttp(server, file); });
@@ -255,7 +271,7 @@ bool ContentDownload::fetchByHttp(const ContentServer& server, const std::string
         if (monitor_->stopRequested())
             return false;  // the loop reports the Stop
         log_.addLine("   Файл не найден.");
-        log_.addLine("   " + std::string(error.what()));
+        log_.addLine("   " + TranslatedError::shown(context_.events, error.what()));
         return false;
     }
     try {
@@ -267,6 +283,15 @@ bool ContentDownload::fetchByHttp(const ContentServer& server, const std::string
     }
 }
 
+std::string ContentDownload::missingLine(const DownloadOutcome& outcome)
+{
+    std::string names;
+    for (const auto& file : outcome.missing)
+        names += (names.empty() ? "" : ", ") + file;
+    return "Итог: скачано " + std::to_string(outcome.fetched) + " из " + std::to_string(outcome.lines) +
+           ", не скачаны: " + names;
+}
+
 void ContentDownload::fileFailed(const ContentServer& server, const std::string& how, const std::string& where,
                                  const std::string& file, const std::string& reason)
 {
@@ -276,7 +301,7 @@ void ContentDownload::fileFailed(const ContentServer& server, const std::string&
         return;
     }
     log_.addLine("   Не удалось скачать " + file);
-    log_.addLine("   " + reason);
+    log_.addLine("   " + TranslatedError::shown(context_.events, reason));
     sendlog(server, "Не смог скачать по " + how + " файл " + file + " с " + where);
 }
 
@@ -284,7 +309,7 @@ void ContentDownload::connectFailed(const ContentServer& server, const std::stri
                                     const std::string& reason)
 {
     log_.addLine(ConnectFailed);
-    log_.addLine("   " + reason);
+    log_.addLine("   " + TranslatedError::shown(context_.events, reason));
     sendlog(server, eventText);
 }
 

@@ -39,6 +39,7 @@ struct DownloadOutcome {
     int lines = 0;
     // Every line was fetched and distribution after download is on.
     bool distribute = false;
+    std::vector<std::string> missing;  // the lines not fetched from any server, in list order
 };
 
 class ContentDownload {
@@ -47,6 +48,9 @@ public:
     static constexpr const char* ConnectFailed =
         "Не удалось подключится. Проверьте правильность параметров, а так же подключение к Интернет. Возможно "
         "сервер не работает.";
+
+    // The run's last line when some lines were not fetched: how many were, and which not.
+    static std::string missingLine(const DownloadOutcome& outcome);
 
     ContentDownload(AppContext& context, LogSink& log, FtpClientFactory ftp, HttpClient* http);
     ~ContentDownload();

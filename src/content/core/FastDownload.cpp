@@ -5,6 +5,7 @@
 
 #include "common/PathText.h"
 #include "config/core/EventRecorder.h"
+#include "config/core/TranslatedError.h"
 #include "content/core/ContentServer.h"
 #include "content/core/DownloadMonitor.h"
 #include "content/core/UrlText.h"
@@ -50,7 +51,7 @@ FastDownloadOutcome FastDownload::run(const FastDownloadRequest& request, Downlo
     if (request.protocol == ContentProtocol::Ftp)
         return byFtp(request, monitor);
     log_.addLine("Неизвестный протокол: " + request.protocol);
-    return {true, false};
+    return {true, false, {}};
 }
 
 std::filesystem::path FastDownload::localFile(const std::string& saveAs)
@@ -107,15 +108,16 @@ FastDownloadOutcome FastDownload::httpFiles(const FastDownloadRequest& request, 
                 monitor.setMaximum(get.announcedLength);
         } catch (const std::exception& error) {
             log_.addLine("   Произошла ошибка при определении размера файла " + saveAs + ":");
-            log_.addLine(error.what());
-            return {true, true};
+            const std::string reason = TranslatedError::shown(context_.events, error.what());
+            log_.addLine(reason);
+            return {true, true, "Не удалось узнать размер файла " + saveAs + ": " + reason};
         }
         try {
             http_->download(get, file.string(), monitor);
             context_.events.sendlog("Успешно получил файл " + request.needFiles[i] + " с " + host);
         } catch (const std::exception& error) {
             log_.addLine("   Не удалось скачать " + saveAs);
-            log_.addLine("   " + std::string(error.what()));
+            log_.addLine("   " + TranslatedError::shown(context_.events, error.what()));
             context_.events.sendlog("Не смог скачать файл " + saveAs + " с " + host);
             outcome.failed = true;
         }
@@ -143,9 +145,9 @@ FastDownloadOutcome FastDownload::byFtp(const FastDownloadRequest& request, Down
         ftp->changeDirectory(request.folder);
     } catch (const std::exception& error) {
         log_.addLine(ContentDownload::ConnectFailed);
-        log_.addLine("   " + std::string(error.what()));
+        log_.addLine("   " + TranslatedError::shown(context_.events, error.what()));
         context_.events.sendlog("Не смог подключится к FTP по адресу: " + host);
-        return {true, false};
+        return {true, false, {}};
     }
     log_.addLine("Начинаем скачивать файлы:");
     const int last = static_cast<int>(request.needFiles.size()) - 1;
@@ -171,7 +173,7 @@ FastDownloadOutcome FastDownload::byFtp(const FastDownloadRequest& request, Down
             context_.events.sendlog("Успешно скачал по FTP Файл " + need + " с " + host);
         } catch (const std::exception& error) {
             log_.addLine("   Не удалось скачать " + need);
-            log_.addLine("   " + std::string(error.what()));
+            log_.addLine("   " + TranslatedError::shown(context_.events, error.what()));
             context_.events.sendlog("Не смог скачать по FTP файл " + need + " с " + host);
             outcome.failed = true;
         }

@@ -29,6 +29,7 @@ struct FastDownloadRequest {
 struct FastDownloadOutcome {
     bool failed = false;    // DownloadFailed
     bool keepOpen = false;  // the size of a file could not be learnt: the user reads the log
+    std::string failure;    // with keepOpen: what failed, in one line
 };
 
 class FastDownload {

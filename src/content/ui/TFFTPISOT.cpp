@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRadioButton>
@@ -237,7 +238,8 @@ void TFFTPISOT::showEvent(QShowEvent* event)
     ModuleWindow::showEvent(event);
     if (running_)
         return;
-    log_->replaceContent({});
+    // The log keeps the last run's lines (shown again after the distribution it handed
+    // over to); a new run clears it.
     refillFromSettings();
     QMetaObject::invokeMethod(this, &TFFTPISOT::loadServerList, Qt::QueuedConnection);
 }
@@ -270,11 +272,16 @@ void TFFTPISOT::loadServerList()
 {
     ContentServerList list(context_, *log_);
     servers_ = BackgroundJob::run([&] { return list.load(); });
+    // The servers the user ticked stay ticked when the list is read again.
+    QSet<QString> ticked;
+    for (int i = 0; i < serverList_->count(); ++i)
+        if (serverList_->item(i)->checkState() == Qt::Checked)
+            ticked.insert(serverList_->item(i)->text());
     serverList_->clear();
     for (const auto& server : servers_) {
         auto* item = new QListWidgetItem(qt(server.name), serverList_);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
+        item->setCheckState(ticked.contains(item->text()) ? Qt::Checked : Qt::Unchecked);
     }
 }
 

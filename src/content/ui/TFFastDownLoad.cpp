@@ -1,6 +1,7 @@
 #include "content/ui/TFFastDownLoad.h"
 
 #include <QEventLoop>
+#include <QLabel>
 #include <QGuiApplication>
 #include <QProgressBar>
 #include <QScreen>
@@ -11,6 +12,7 @@
 #include "content/ui/TransferGauges.h"
 #include "widgets/BackgroundJob.h"
 #include "widgets/LogPane.h"
+#include "widgets/PictureButton.h"
 
 namespace zt {
 
@@ -25,9 +27,20 @@ TFFastDownLoad::TFFastDownLoad(AppContext& context, QWidget* parent)
     fileGauge_->setObjectName(QStringLiteral("Gauge1"));
     listGauge_ = new QProgressBar(this);
     listGauge_->setObjectName(QStringLiteral("Gauge2"));
+    failure_ = new QLabel(this);
+    failure_->setObjectName(QStringLiteral("Failure"));
+    failure_->setWordWrap(true);
+    failure_->hide();
+    close_ = new PictureButton(PictureButton::Kind::Cancel, QStringLiteral("Закрыть"), this);
+    close_->setObjectName(QStringLiteral("CloseButton"));
+    close_->setFixedSize(140, 25);
+    close_->hide();
+    connect(close_, &QAbstractButton::clicked, this, &QWidget::close);
     layout->addWidget(log_, 1);
     layout->addWidget(fileGauge_);
     layout->addWidget(listGauge_);
+    layout->addWidget(failure_);
+    layout->addWidget(close_, 0, Qt::AlignRight);
     gauges_ = new TransferGauges(this);
     gauges_->bindFile(fileGauge_);
     gauges_->bindList(listGauge_);
@@ -60,11 +73,13 @@ void TFFastDownLoad::work()
     if (running_ || !isVisible())
         return;
     running_ = true;
+    failure_->hide();
+    close_->hide();
     log_->replaceContent({});
     gauges_->begin();
     FastDownload download(context_, *log_, context_.newFtpClient, context_.http,
                           Addresses::load(context_.programFolder).webHost);
-    FastDownloadOutcome outcome{true, true};
+    FastDownloadOutcome outcome{true, true, {}};
     try {
         outcome = BackgroundJob::run([&] { return download.run(request_, *gauges_); });
     } catch (const std::exception& error) {
@@ -73,8 +88,17 @@ void TFFastDownLoad::work()
     gauges_->end();
     failed_ = outcome.failed;
     running_ = false;
-    if (!outcome.keepOpen)
+    if (!outcome.keepOpen) {
         close();
+        return;
+    }
+    // The window stays for the user to read why: it says so and can be closed.
+    fileGauge_->setValue(fileGauge_->minimum());
+    failure_->setText(QStringLiteral("Загрузка не завершена. ") +
+                      QString::fromStdString(outcome.failure.empty() ? "Подробности в журнале выше." : outcome.failure));
+    failure_->show();
+    close_->show();
+    close_->setFocus();
 }
 
 }  // namespace zt

@@ -2,17 +2,19 @@
 // Fast download of files: a small modal window without buttons that fetches the files of
 // its request when it becomes active and closes itself. A file that could not be fetched
 // sets downloadFailed(); when the size of a file could not be learnt it stays open so the
-// user can read its log.
+// user can read its log, names the failure and shows a button that closes it.
 
 #include "content/core/FastDownload.h"
 #include "widgets/ModuleWindow.h"
 
+class QLabel;
 class QProgressBar;
 
 namespace zt {
 
 struct AppContext;
 class LogPane;
+class PictureButton;
 class TransferGauges;
 
 class TFFastDownLoad : public ModuleWindow {
@@ -45,6 +47,8 @@ private:
     LogPane* log_ = nullptr;
     QProgressBar* fileGauge_ = nullptr;
     QProgressBar* listGauge_ = nullptr;
+    QLabel* failure_ = nullptr;
+    PictureButton* close_ = nullptr;
     TransferGauges* gauges_ = nullptr;
     bool failed_ = false;
     bool running_ = false;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "common/NumberText.h"
+
 namespace zt {
 namespace {
 
@@ -50,9 +52,14 @@ void TransferGauges::end()
     refresh();
 }
 
+// A new file starts from nothing: the size and count of the previous one are not its own.
 void TransferGauges::showFile(const std::string& name)
 {
     std::lock_guard lock(mutex_);
+    if (name != file_) {
+        maximum_ = 0;
+        position_ = 0;
+    }
     file_ = name;
 }
 
@@ -61,17 +68,19 @@ void TransferGauges::refresh()
     const std::int64_t maximum = std::max<std::int64_t>(maximum_, 0);
     const std::int64_t position = std::min<std::int64_t>(position_, maximum);
     if (bytes_) {
-        bytes_->setMaximum(scaled(maximum, maximum));
+        // A range of 0..0 would draw a busy bar, which looks full: an unknown size shows empty.
+        bytes_->setMaximum(std::max(1, scaled(maximum, maximum)));
         bytes_->setValue(scaled(position, maximum));
     }
     if (list_) {
-        list_->setMaximum(std::max(0, listMaximum_.load()));
+        list_->setMaximum(std::max(1, listMaximum_.load()));
         list_->setValue(std::clamp(listIndex_.load(), 0, std::max(0, listMaximum_.load())));
     }
+    // An unknown size (a new file, a server that did not say) shows nothing, not a stale one.
     if (size_)
-        size_->setText(QString::number(maximum));
+        size_->setText(maximum > 0 ? QString::fromStdString(NumberText::bytes(maximum)) : QString());
     if (loaded_)
-        loaded_->setText(QString::number(position));
+        loaded_->setText(maximum > 0 || position > 0 ? QString::fromStdString(NumberText::bytes(position)) : QString());
     if (name_) {
         std::lock_guard lock(mutex_);
         name_->setText(QString::fromStdString(file_));

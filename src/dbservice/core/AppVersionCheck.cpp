@@ -3,6 +3,7 @@
 #include <exception>
 #include <system_error>
 
+#include "common/DisplayDate.h"
 #include "common/SqlEcho.h"
 #include "common/SqlText.h"
 #include "config/core/AccessCheck.h"
@@ -135,7 +136,7 @@ AppVersionReadout AppVersionCheck::read()
             AppVersionRow row;
             row.app = result.field(r, "App").text();
             row.central = result.field(r, "Version").text();
-            row.date = result.field(r, "VersionDate").text();
+            row.date = displayDateTime(result.field(r, "VersionDate").text());
             row.link = result.field(r, "DownLoadPath").text();
             readout.rows.push_back(std::move(row));
         }
@@ -176,9 +177,14 @@ AppVersionReadout AppVersionCheck::read()
     // Programs without a path and programs whose file is missing are listed too; a version
     // that could not be read is not a difference.
     for (const AppVersionRow& row : readout.rows)
-        if (row.branch != VersionCell::Unreadable && row.branch != row.central)
+        if (differs(row))
             readout.differing.push_back(row.app);
     return readout;
+}
+
+bool AppVersionCheck::differs(const AppVersionRow& row)
+{
+    return row.branch != VersionCell::Unreadable && row.branch != row.central;
 }
 
 void AppVersionCheck::report(const AppVersionReadout& readout)

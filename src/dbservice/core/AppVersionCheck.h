@@ -47,6 +47,9 @@ public:
     AppVersionCheck(AppContext& context, LogSink& pane, LogSink& localBasePane);
 
     static const std::vector<std::string>& headers();
+    // True when the row's branch version was read and is not the network's reference
+    // (programs without a path or file count too: their cell says so).
+    static bool differs(const AppVersionRow& row);
     static constexpr std::array<int, AppVersionRow::Columns> ColumnWidths{200, 100, 100, 100, 300, 300};
     static std::string centralStatement();
     // Throw SqlInputError for a value with a NUL character.

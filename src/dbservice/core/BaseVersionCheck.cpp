@@ -4,6 +4,7 @@
 #include <future>
 #include <optional>
 
+#include "common/DisplayDate.h"
 #include "common/SqlText.h"
 #include "config/core/AccessCheck.h"
 #include "config/core/AppContext.h"
@@ -129,7 +130,7 @@ BaseVersionReadout BaseVersionCheck::read()
                     continue;
                 row[BaseVersionGrid::Central] = result.field(r, "Version").text();
                 if (!result.field(r, "VersionDate").isNull())
-                    row[BaseVersionGrid::Date] = result.field(r, "VersionDate").text();
+                    row[BaseVersionGrid::Date] = displayDateTime(result.field(r, "VersionDate").text());
                 if (!result.field(r, "DownLoadPath").isNull())
                     row[BaseVersionGrid::Link] = result.field(r, "DownLoadPath").text();
             }

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "common/DisplayDate.h"
 #include "common/SqlEcho.h"
 #include "common/SqlText.h"
 #include "config/core/AppContext.h"
@@ -54,12 +55,13 @@ std::vector<TransportLogRow> TransportLog::fromResult(const SqlResult& result)
     rows.reserve(result.rows.size());
     for (const SqlRow& record : result.rows) {
         if (record.size() < 6)
-            throw SqlError("The transport log has fewer than six columns");
+            throw SqlError("Лог транспорта вернул меньше шести столбцов");
         TransportLogRow row;
         for (std::size_t column = 0; column < row.size(); ++column)
             row[column] = cellText(record[column]);
         if (!record[1].isNull())
             row[1] = eventTypeText(record[1].text());
+        row[0] = displayDateTime(row[0]);
         rows.push_back(std::move(row));
     }
     return rows;

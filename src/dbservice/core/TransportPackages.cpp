@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "common/DisplayDate.h"
 #include "common/SqlEcho.h"
 #include "common/SqlText.h"
 #include "config/core/AppContext.h"
@@ -33,9 +34,9 @@ std::vector<TransportPackage> TransportPackages::fromResult(const SqlResult& res
     packages.reserve(result.rows.size());
     for (const SqlRow& row : result.rows) {
         if (row.size() < 7)
-            throw SqlError("The package table has fewer than seven columns");
+            throw SqlError("Таблица пакетов вернула меньше семи столбцов");
         packages.push_back({valueText(row[0]), valueText(row[1]), valueText(row[2]), valueText(row[3]),
-                            valueText(row[4]), valueText(row[5]), valueText(row[6])});
+                            valueText(row[4]), displayDateTime(valueText(row[5])), valueText(row[6])});
     }
     return packages;
 }

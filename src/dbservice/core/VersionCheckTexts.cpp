@@ -27,6 +27,16 @@ bool VersionTexts::isVersion(const std::string& text)
     return digit && characters <= 100;
 }
 
+std::vector<std::string> VersionTexts::publishQuestion(const std::string& what, const std::string& reference,
+                                                       const std::string& branch)
+{
+    const bool known = isVersion(reference);
+    return {"Версия " + what + " этого филиала станет эталонной для всей сети:",
+            "с ней будут сверяться все филиалы.",
+            "Версия в Зарвел-ИК сейчас: " + (known ? reference : std::string("не известна")),
+            "Новая версия: " + branch, "Обновить версию в Зарвел-ИК?"};
+}
+
 std::string VersionTexts::today(const Clock& clock)
 {
     const LocalDateTime now = clock.now();

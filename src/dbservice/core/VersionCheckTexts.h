@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace zt {
 
@@ -27,6 +28,10 @@ public:
     static bool isVersion(const std::string& text);
     // Today as "YYYY.MM.DD".
     static std::string today(const Clock& clock);
+    // The question asked before a branch's version becomes the one every branch of the
+    // network is compared against: what (e.g. "базы dbProgress"), the old and the new version.
+    static std::vector<std::string> publishQuestion(const std::string& what, const std::string& reference,
+                                                    const std::string& branch);
 };
 
 // The outcome of publishing one row's branch version as the reference.

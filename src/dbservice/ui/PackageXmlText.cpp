@@ -7,12 +7,17 @@ namespace zt {
 
 PackageXmlText PackageXmlText::format(const QString& xml)
 {
+    // Each line is indented by its depth, so a deeply nested text grows with the square of
+    // its depth: past these limits the stored text is shown as it is.
+    if (xml.size() > MaxLength)
+        return {xml, QStringLiteral("содержимое длиннее %1 знаков показано без отступов").arg(MaxLength)};
     QString indented;
     QXmlStreamReader reader(xml);
     QXmlStreamWriter writer(&indented);
     writer.setAutoFormatting(true);
     writer.setAutoFormattingIndent(2);
     bool sawElement = false;
+    int depth = 0;
     while (!reader.atEnd()) {
         reader.readNext();
         if (reader.hasError())
@@ -24,6 +29,10 @@ PackageXmlText PackageXmlText::format(const QString& xml)
         if (reader.isStartDocument() && reader.documentVersion().isEmpty())
             continue;
         sawElement = sawElement || reader.isStartElement();
+        depth += reader.isStartElement() ? 1 : reader.isEndElement() ? -1 : 0;
+        if (depth > MaxDepth)
+            return {xml, QStringLiteral("вложенность элементов глубже %1 уровней, содержимое показано без отступов")
+                             .arg(MaxDepth)};
         writer.writeCurrentToken(reader);
     }
     if (reader.hasError())

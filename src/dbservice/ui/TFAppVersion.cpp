@@ -11,12 +11,15 @@
 #include <QVBoxLayout>
 
 #include "config/core/AppContext.h"
+#include "dbservice/core/VersionCheckTexts.h"
+#include "platform/Dialogs.h"
 #include "widgets/BackgroundJob.h"
 #include "widgets/GridColumns.h"
 #include "widgets/LogPane.h"
 #include "widgets/WindowWorkGuard.h"
 #include "widgets/UiThread.h"
 #include "widgets/RowGrid.h"
+#include "widgets/WarningRows.h"
 
 namespace zt {
 namespace {
@@ -92,6 +95,8 @@ void TFAppVersion::showRow(int row)
     const AppVersionRow& values = rows_.at(static_cast<std::size_t>(row));
     for (int column = 0; column < AppVersionRow::Columns; ++column)
         grid_->setItem(row, column, new QTableWidgetItem(qt(values.cell(column))));
+    WarningRows::mark(*grid_, row, AppVersionCheck::differs(values),
+                      QStringLiteral("Версия в филиале отличается от версии в Зарвел-ИК"));
 }
 
 void TFAppVersion::present(const AppVersionReadout& readout)
@@ -169,6 +174,12 @@ void TFAppVersion::publishSelected()
     if (!run.started() || row < 0)
         return;
     const AppVersionRow current = rows_[static_cast<std::size_t>(row)];
+    // Every branch is compared against the reference: it changes only when confirmed.
+    if (VersionTexts::isVersion(current.branch) && AppVersionCheck::canPublish(context_.session) &&
+        !context_.dialogs.askYesNo("Подтверждение", DialogIcon::Question,
+                                   VersionTexts::publishQuestion("программы " + current.app, current.central,
+                                                                 current.branch)))
+        return;
     const VersionPublication result = BackgroundJob::run([&] { return module_->publish(current.app, current.branch); });
     if (!result.column2.empty()) {
         rows_[static_cast<std::size_t>(row)].central = result.column2;

@@ -8,13 +8,18 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "config/core/AppContext.h"
+#include "dbservice/core/VersionCheckTexts.h"
+#include "platform/Dialogs.h"
 #include "widgets/BackgroundJob.h"
 #include "widgets/GridColumns.h"
 #include "widgets/PictureButton.h"
 #include "widgets/WindowWorkGuard.h"
 #include "widgets/UiThread.h"
 #include "widgets/RowGrid.h"
+#include "widgets/WarningRows.h"
 
 namespace zt {
 namespace {
@@ -75,10 +80,15 @@ void TFBaseVersion::resetGrid()
 
 void TFBaseVersion::present(const BaseVersionReadout& readout)
 {
-    for (int row = 1; row < BaseVersionGrid::Rows; ++row)
+    for (int row = 1; row < BaseVersionGrid::Rows; ++row) {
+        const auto& cells = readout.grid.cells[static_cast<std::size_t>(row)];
         for (int column = 0; column < BaseVersionGrid::Columns; ++column)
-            grid_->item(row - 1, column)
-                ->setText(qt(readout.grid.cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]));
+            grid_->item(row - 1, column)->setText(qt(cells[static_cast<std::size_t>(column)]));
+        const bool differs = !cells[BaseVersionGrid::Base].empty() &&
+                             std::find(readout.differing.begin(), readout.differing.end(),
+                                       cells[BaseVersionGrid::Base]) != readout.differing.end();
+        WarningRows::mark(*grid_, row - 1, differs, QStringLiteral("Версия в филиале отличается от версии в Зарвел-ИК"));
+    }
     GridColumns::fit(*grid_, BaseVersionCheck::ColumnWidths);
 }
 
@@ -121,9 +131,18 @@ void TFBaseVersion::publishSelected()
         return;
     const std::string base = grid_->item(row, BaseVersionGrid::Base)->text().toStdString();
     const std::string version = grid_->item(row, BaseVersionGrid::Branch)->text().toStdString();
+    const std::string reference = grid_->item(row, BaseVersionGrid::Central)->text().toStdString();
+    // Every branch is compared against the reference: it changes only when confirmed.
+    // A cell that holds no version is refused by the check itself, without a question.
+    if (VersionTexts::isVersion(version) && BaseVersionCheck::canPublish(context_.session) &&
+        !context_.dialogs.askYesNo("Подтверждение", DialogIcon::Question,
+                                   VersionTexts::publishQuestion("базы " + base, reference, version)))
+        return;
     const VersionPublication result = BackgroundJob::run([&] { return module_->publish(base, version); });
     if (!result.column2.empty())
         grid_->item(row, BaseVersionGrid::Central)->setText(qt(result.column2));
+    if (result.updated())
+        WarningRows::mark(*grid_, row, false);
     GridColumns::fit(*grid_, BaseVersionCheck::ColumnWidths);
 }
 

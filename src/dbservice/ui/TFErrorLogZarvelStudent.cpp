@@ -9,6 +9,7 @@
 #include "widgets/BackgroundJob.h"
 #include "widgets/LogPane.h"
 #include "widgets/PictureButton.h"
+#include "widgets/ResultRows.h"
 #include "widgets/TextGrid.h"
 
 namespace zt {
@@ -65,22 +66,15 @@ void TFErrorLogZarvelStudent::showEntries()
     QStringList headers;
     for (const std::string& column : result->columns)
         headers << QString::fromStdString(column);
-    std::vector<TextTableModel::Row> rows;
-    rows.reserve(result->rows.size());
-    for (const SqlRow& record : result->rows) {
-        TextTableModel::Row row;
-        row.reserve(record.size());
-        for (const SqlValue& value : record)
-            row.push_back(value.text());
-        rows.push_back(std::move(row));
-    }
     grid_->setHeaders(headers);
-    grid_->table().setRows(std::move(rows));
+    grid_->table().setRows(gridRowsOf(*result));
 }
 
 void TFErrorLogZarvelStudent::clearLog()
 {
-    BackgroundJob::run([this] { return module_->clear(); });
+    // The rows on screen are gone from the table: the grid must not go on showing them.
+    if (BackgroundJob::run([this] { return module_->clear(); }))
+        grid_->table().setRows({});
 }
 
 }  // namespace zt

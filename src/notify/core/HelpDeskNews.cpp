@@ -6,6 +6,7 @@
 #include "common/TextFile.h"
 #include "config/core/Addresses.h"
 #include "config/core/AppContext.h"
+#include "config/core/TranslatedError.h"
 #include "platform/HttpClient.h"
 #include "platform/LogSink.h"
 #include "platform/SqlClient.h"
@@ -62,7 +63,7 @@ bool HelpDeskNews::collect()
             collectPage(addresses);
     } catch (const std::exception& error) {
         context_.mainLog.addLine(FailureLine);
-        context_.mainLog.addLine(error.what());
+        context_.mainLog.addLine(TranslatedError::shown(context_.events, error.what()));
         return false;
     }
     page_ = 1;

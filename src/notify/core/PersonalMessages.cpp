@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "common/DisplayDate.h"
 #include "common/SqlText.h"
 #include "config/core/AppContext.h"
 #include "platform/Dialogs.h"
@@ -52,7 +53,7 @@ std::optional<std::vector<PersonalMessage>> PersonalMessages::refresh()
         messages.reserve(rows.rows.size());
         for (std::size_t row = 0; row < rows.rows.size(); ++row)
             messages.push_back({rows.field(row, "MessageID").text(), rows.field(row, "MessageHeader").text(),
-                                rows.field(row, "MessageText").text(), rows.field(row, "DateSend").text(),
+                                rows.field(row, "MessageText").text(), displayDateTime(rows.field(row, "DateSend").text()),
                                 rows.field(row, "Name").text()});
     } catch (const std::exception& error) {
         reportFailure("Не удалось загрузить личные сообщения.", error.what());

@@ -1,6 +1,7 @@
 #include "platform/odbc/OdbcConnection.h"
 
 #include "platform/SqlClient.h"
+#include "platform/SqlConnectionError.h"
 #include "platform/odbc/OdbcDiagnostics.h"
 #include "platform/odbc/OdbcWideText.h"
 
@@ -70,7 +71,7 @@ void OdbcConnection::open()
     if (!SQL_SUCCEEDED(rc)) {
         std::string message = OdbcDiagnostics::read(SQL_HANDLE_DBC, handle).message("Cannot connect to the server");
         connection_.reset();
-        throw SqlError(message);
+        throw SqlConnectionError(message);
     }
     connected_ = true;
 }

@@ -1,5 +1,6 @@
 #include "platform/odbc/OdbcSqlClient.h"
 
+#include "platform/SqlConnectionError.h"
 #include "platform/odbc/OdbcCall.h"
 #include "platform/odbc/OdbcCancelRegistry.h"
 #include "platform/odbc/OdbcConnection.h"
@@ -137,7 +138,7 @@ public:
                     if (lost.statementSent())
                         throw SqlOutcomeUnknown(lostAfterSending(lost.what()));
                     if (fresh || attempt > 1)
-                        throw SqlError(lost.what());
+                        throw SqlConnectionError(lost.what());
                 }
             }
         });

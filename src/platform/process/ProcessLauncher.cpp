@@ -22,20 +22,23 @@ bool isWebAddress(const QUrl& url)
 
 ProcessLauncher::ProcessLauncher() = default;
 
+// xdg-open ends with 2 when the file is missing, 3 when no program is known for the target
+// and 4 when the programs it tried failed; the user is told that in words, never by number.
 std::vector<std::string> ProcessLauncher::openFailure(const std::string& target, bool webAddress, int exitCode)
 {
+    const bool noProgram = exitCode == -1 || exitCode == NoHandlerExitCode;
+    const bool allFailed = exitCode == HandlersFailedExitCode;
     if (webAddress) {
-        const bool noBrowser = exitCode == -1 || exitCode == NoHandlerExitCode;
-        return {noBrowser ? "Не удалось открыть веб-адрес: на компьютере не найден браузер."
-                          : "Не удалось открыть веб-адрес: браузер сообщил об ошибке (код " +
-                                std::to_string(exitCode) + ").",
+        return {noProgram   ? "Не удалось открыть веб-адрес: на компьютере не найден браузер."
+                : allFailed ? "Не удалось открыть веб-адрес: ни одна программа на компьютере не смогла его открыть."
+                            : "Не удалось открыть веб-адрес: браузер завершился с ошибкой.",
                 "Адрес: " + target, "Откройте этот адрес в браузере вручную."};
     }
-    const bool noProgram = exitCode == -1 || exitCode == NoHandlerExitCode;
-    return {noProgram ? "Не удалось открыть файл: не найдена программа для его открытия."
-                      : "Не удалось открыть файл: программа открытия сообщила об ошибке (код " +
-                            std::to_string(exitCode) + ").",
-            "Файл: " + target};
+    return {exitCode == 2 ? "Не удалось открыть файл: файл не найден."
+            : noProgram   ? "Не удалось открыть файл: не найдена программа для его открытия."
+            : allFailed   ? "Не удалось открыть файл: ни одна программа на компьютере не смогла его открыть."
+                          : "Не удалось открыть файл: программа открытия завершилась с ошибкой.",
+            "Файл: " + target, "Откройте этот файл вручную."};
 }
 
 void ProcessLauncher::failed(const std::string& target, bool webAddress, int exitCode)

@@ -18,6 +18,8 @@ class ProcessLauncher : public Launcher {
 public:
     // Exit status of xdg-open when no program can open the address or file.
     static constexpr int NoHandlerExitCode = 3;
+    // Exit status of xdg-open when the programs it tried could not open the target.
+    static constexpr int HandlersFailedExitCode = 4;
 
     using OpenFailed = std::function<void(const std::vector<std::string>& lines)>;
 

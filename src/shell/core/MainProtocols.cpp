@@ -10,6 +10,7 @@
 #include "platform/Dialogs.h"
 #include "platform/LogSink.h"
 #include "platform/SqlClient.h"
+#include "platform/SqlConnectionError.h"
 
 namespace zt {
 
@@ -26,11 +27,15 @@ bool MainProtocols::create(AppContext& context)
     try {
         SqlEcho::write(context.mainLog, context.settings.showSqlQuery, statement());
         context.sql.execute(ConnectionStrings::branch(context.profile, "dbRORUDResult"), statement());
-    } catch (const std::exception&) {
+    } catch (const SqlConnectionError&) {
+        context.dialogs.tell("Ошибка", DialogIcon::Error, {ConnectionFailed});
+        context.events.sendlog("Не смог создать протоколы в ZADUZU");
+        return false;
+    } catch (const std::exception& error) {
+        // The server was reached and refused the procedure: the connection is not to blame.
         context.dialogs.tell("Ошибка", DialogIcon::Error,
-                             {"Не удалось подключится к базе данных! Проверьте в настройках строку подключения к "
-                              "базе dbRORUDResult, а так же протестируйте подключение и повторите попытку. Проверьте "
-                              "так же работоспособность сервера с базой данных"});
+                             {"Не удалось создать протоколы: сервер вернул ошибку процедуры sp_CreateProtocols.",
+                              "Расширенная ошибка:", error.what()});
         context.events.sendlog("Не смог создать протоколы в ZADUZU");
         return false;
     }

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -12,6 +13,7 @@
 #include "config/core/AppContext.h"
 #include "config/core/SkinColours.h"
 #include "shell/core/DialogLayout.h"
+#include "shell/ui/DialogCaption.h"
 #include "widgets/PictureButton.h"
 #include "widgets/SkinApplier.h"
 #include "widgets/SkinScheme.h"
@@ -34,7 +36,7 @@ bool isEnter(QEvent* event)
 }  // namespace
 
 TFDialog::TFDialog(AppContext& context, QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint),
       context_(context),
       sound_(context.programFolder, context.settings, context.sound)
 {
@@ -47,6 +49,7 @@ TFDialog::TFDialog(AppContext& context, QWidget* parent)
 
 void TFDialog::buildControls()
 {
+    caption_ = new DialogCaption(this);
     icon_ = new QLabel(this);
     icon_->setObjectName(QStringLiteral("Icon"));
     icon_->setAlignment(Qt::AlignCenter);
@@ -54,7 +57,9 @@ void TFDialog::buildControls()
     message_ = new QPlainTextEdit(this);
     message_->setObjectName(QStringLiteral("Message"));
     message_->setReadOnly(true);
-    message_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // Selectable for copying, without a text caret: the text cannot be edited.
+    message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    message_->setCursorWidth(0);
     message_->setFrameShape(QFrame::NoFrame);
     message_->installEventFilter(this);
 
@@ -72,9 +77,12 @@ void TFDialog::placeControls()
 {
     const int margin = DialogLayout::Margin;
     const int top = DialogLayout::buttonTop(height());
-    icon_->setGeometry(margin, margin, DialogLayout::IconSize, DialogLayout::IconSize);
+    // The caption strip stands where a framed window has its title bar, inside the height.
+    caption_->setGeometry(1, 1, width() - 2, DialogCaption::StripHeight);
+    const int contentTop = 1 + DialogCaption::StripHeight + margin;
+    icon_->setGeometry(margin, contentTop, DialogLayout::IconSize, DialogLayout::IconSize);
     const int messageLeft = 2 * margin + DialogLayout::IconSize;
-    message_->setGeometry(messageLeft, margin, width() - messageLeft - margin, top - 2 * margin);
+    message_->setGeometry(messageLeft, contentTop, width() - messageLeft - margin, top - contentTop - margin);
     for (int number = 1; number <= 3; ++number)
         buttons_[static_cast<std::size_t>(number - 1)]->setGeometry(
             DialogLayout::buttonLeft(number), top, DialogLayout::ButtonWidth, DialogLayout::ButtonHeight);
@@ -151,6 +159,15 @@ void TFDialog::applySkin()
     SkinApplier::applyDialogColours(this, message_, scheme);
     SkinApplier::applyPictures(this, QString::fromStdString(file.pictureFolder().string()),
                                QString::fromStdString(skin), &context_.mainLog);
+}
+
+// Without a frame of the window manager the dialog draws its own edge.
+void TFDialog::paintEvent(QPaintEvent* event)
+{
+    QDialog::paintEvent(event);
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 // Only a button closes the dialog (done() does not pass through here).

@@ -1,6 +1,7 @@
 #pragma once
 // The message dialog through which the program tells and asks: a message, an icon of
-// the active skin, one to three skinned buttons. It can only be closed by its buttons, and
+// the active skin, one to three skinned buttons. It is a frameless tool window with a
+// caption strip of its own (no system buttons); it can only be closed by its buttons, and
 // it remembers which one closed it. At each showing it takes the dialog colours of the
 // skin and its buttons' pictures; failures are written to the main window's log.
 
@@ -15,6 +16,7 @@ class QPlainTextEdit;
 namespace zt {
 
 struct AppContext;
+class DialogCaption;
 class PictureButton;
 
 class TFDialog : public QDialog {
@@ -42,6 +44,7 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -53,6 +56,7 @@ private:
 
     AppContext& context_;
     DialogSound sound_;
+    DialogCaption* caption_ = nullptr;
     QLabel* icon_ = nullptr;
     QPlainTextEdit* message_ = nullptr;
     std::array<PictureButton*, 3> buttons_{};

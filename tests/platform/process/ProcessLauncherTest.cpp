@@ -78,7 +78,8 @@ TEST_F(ProcessLauncherTest, AnAddressWithoutABrowserIsReportedWithTheAddress)
     const Case cases[] = {
         {"NoBrowserFound", ProcessLauncher::NoHandlerExitCode, true, "не найден браузер"},
         {"NoOpenerAtAll", -1, true, "не найден браузер"},
-        {"BrowserFailed", 4, true, "код 4"},
+        {"NothingCouldOpenIt", ProcessLauncher::HandlersFailedExitCode, true, "ни одна программа"},
+        {"BrowserFailed", 1, true, "браузер завершился с ошибкой"},
         {"Opened", 0, false, ""},
     };
     for (const Case& c : cases) {
@@ -104,6 +105,8 @@ TEST_F(ProcessLauncherTest, AnAddressWithoutABrowserIsReportedWithTheAddress)
         EXPECT_NE(text.find(address), std::string::npos) << text;
         EXPECT_NE(text.find(c.reason), std::string::npos) << text;
         EXPECT_NE(text.find("веб-адрес"), std::string::npos) << text;
+        EXPECT_EQ(text.find("код"), std::string::npos) << text;
+        EXPECT_NE(text.find("вручную"), std::string::npos) << text;
     }
 }
 
