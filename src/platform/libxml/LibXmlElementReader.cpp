@@ -1,53 +1,83 @@
 #include "platform/libxml/LibXmlElementReader.h"
 
-#include <libxml/xmlreader.h>
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace zt {
 namespace {
 
-// The open file and the byte count the progress reports.
-struct Source {
-    int fd = -1;
-    std::int64_t bytesRead = 0;
+// libxml2's SAX2 push parser reports each element's end as soon as its end tag is parsed,
+// so an element complete before a cut or a fault is always handed over.
+constexpr std::size_t ChunkSize = 64 * 1024;
+
+struct ScanState {
+    const std::string* element = nullptr;
+    const std::function<bool(const std::string&)>* found = nullptr;
+    xmlParserCtxtPtr parser = nullptr;
+    int depth = 0;
+    int collectDepth = -1;  // depth of the element being collected, -1 when outside one
+    std::string text;
+    bool stopped = false;
+    std::string error;
+    int errorLine = 0;
 };
 
-int readBlock(void* context, char* buffer, int length)
+ScanState& stateOf(void* context)
 {
-    auto* source = static_cast<Source*>(context);
-    while (true) {
-        const ssize_t got = ::read(source->fd, buffer, static_cast<std::size_t>(length));
-        if (got >= 0) {
-            source->bytesRead += got;
-            return static_cast<int>(got);
-        }
-        if (errno != EINTR)
-            return -1;
+    auto* parser = static_cast<xmlParserCtxtPtr>(context);
+    return *static_cast<ScanState*>(parser->_private);
+}
+
+void startElement(void* context, const xmlChar* localName, const xmlChar*, const xmlChar*, int, const xmlChar**, int, int,
+                  const xmlChar**)
+{
+    ScanState& state = stateOf(context);
+    ++state.depth;
+    if (state.collectDepth < 0 && *state.element == reinterpret_cast<const char*>(localName)) {
+        state.collectDepth = state.depth;
+        state.text.clear();
     }
 }
 
-int closeNothing(void*) { return 0; }
+void endElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*)
+{
+    ScanState& state = stateOf(context);
+    if (state.depth == state.collectDepth) {
+        state.collectDepth = -1;
+        if (!state.stopped && !(*state.found)(state.text)) {
+            state.stopped = true;
+            xmlStopParser(state.parser);
+        }
+    }
+    --state.depth;
+}
 
-// The first error the parser reports, with its line.
-struct FirstError {
-    std::string message;
-    int line = 0;
-};
+void characters(void* context, const xmlChar* text, int length)
+{
+    ScanState& state = stateOf(context);
+    if (state.collectDepth >= 0)
+        state.text.append(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length));
+}
 
 void keepFirstError(void* context, xmlErrorPtr error)
 {
-    auto* first = static_cast<FirstError*>(context);
-    if (!error || !first->message.empty() || error->level < XML_ERR_ERROR)
+    auto* parser = static_cast<xmlParserCtxtPtr>(context);
+    if (!parser || !parser->_private || !error || error->level < XML_ERR_ERROR)
         return;
-    first->message = error->message ? error->message : "XML error";
-    while (!first->message.empty() && (first->message.back() == '\n' || first->message.back() == ' '))
-        first->message.pop_back();
-    first->line = error->line;
+    ScanState& state = *static_cast<ScanState*>(parser->_private);
+    if (!state.error.empty())
+        return;
+    state.error = error->message ? error->message : "XML error";
+    while (!state.error.empty() && (state.error.back() == '\n' || state.error.back() == ' '))
+        state.error.pop_back();
+    state.errorLine = error->line;
 }
 
 // Opens a regular file without blocking on a pipe or a device.
@@ -59,14 +89,35 @@ int openRegular(const std::filesystem::path& file)
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        throw std::system_error(std::make_error_code(std::errc::invalid_argument),
-                                file.string() + ": не обычный файл");
+        throw std::system_error(std::make_error_code(std::errc::invalid_argument), file.string() + ": не обычный файл");
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
 
-std::string text(const xmlChar* value) { return value ? reinterpret_cast<const char*>(value) : std::string(); }
+ssize_t readSome(int fd, char* buffer, std::size_t size)
+{
+    while (true) {
+        const ssize_t got = ::read(fd, buffer, size);
+        if (got >= 0 || errno != EINTR)
+            return got;
+    }
+}
+
+// Closes the file and frees the parser on every path.
+struct Resources {
+    int fd = -1;
+    xmlParserCtxtPtr parser = nullptr;
+    ~Resources()
+    {
+        if (parser) {
+            xmlFreeDoc(parser->myDoc);
+            xmlFreeParserCtxt(parser);
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
 
 }  // namespace
 
@@ -74,65 +125,52 @@ XmlReadOutcome LibXmlElementReader::read(const std::filesystem::path& file, cons
                                          const std::function<bool(const std::string& text)>& found,
                                          const std::function<bool(std::int64_t bytesRead)>& progress)
 {
-    Source source{openRegular(file), 0};
-    const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA;
-    xmlTextReaderPtr reader =
-        xmlReaderForIO(readBlock, closeNothing, &source, file.c_str(), nullptr, options);
-    if (!reader) {
-        ::close(source.fd);
+    Resources resources;
+    resources.fd = openRegular(file);
+
+    xmlSAXHandler sax{};
+    sax.initialized = XML_SAX2_MAGIC;
+    sax.startElementNs = startElement;
+    sax.endElementNs = endElement;
+    sax.characters = characters;
+    sax.cdataBlock = characters;
+    sax.serror = keepFirstError;
+
+    ScanState state;
+    state.element = &element;
+    state.found = &found;
+    resources.parser = xmlCreatePushParserCtxt(&sax, nullptr, nullptr, 0, file.c_str());
+    if (!resources.parser)
         throw std::system_error(std::make_error_code(std::errc::not_enough_memory), file.string());
-    }
-    FirstError firstError;
-    xmlTextReaderSetStructuredErrorHandler(reader, keepFirstError, &firstError);
+    state.parser = resources.parser;
+    resources.parser->_private = &state;
+    xmlCtxtUseOptions(resources.parser, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
 
     XmlReadOutcome outcome;
-    int depth = -1;  // depth of the element being collected, -1 when outside one
-    std::string collected;
-    std::int64_t reported = -1;
-    int status = 0;
-    while ((status = xmlTextReaderRead(reader)) == 1) {
-        const int type = xmlTextReaderNodeType(reader);
-        if (depth < 0) {
-            if (type == XML_READER_TYPE_ELEMENT && text(xmlTextReaderConstLocalName(reader)) == element) {
-                if (xmlTextReaderIsEmptyElement(reader)) {
-                    if (!found({})) {
-                        outcome.stopped = true;
-                        break;
-                    }
-                } else {
-                    depth = xmlTextReaderDepth(reader);
-                    collected.clear();
-                }
-            }
-        } else if (type == XML_READER_TYPE_TEXT || type == XML_READER_TYPE_CDATA ||
-                   type == XML_READER_TYPE_WHITESPACE || type == XML_READER_TYPE_SIGNIFICANT_WHITESPACE) {
-            collected += text(xmlTextReaderConstValue(reader));
-        } else if (type == XML_READER_TYPE_END_ELEMENT && xmlTextReaderDepth(reader) == depth) {
-            depth = -1;
-            if (!found(collected)) {
-                outcome.stopped = true;
-                break;
-            }
+    std::vector<char> buffer(ChunkSize);
+    std::int64_t bytesRead = 0;
+    bool failed = false;
+    while (!state.stopped && !failed) {
+        const ssize_t got = readSome(resources.fd, buffer.data(), buffer.size());
+        if (got < 0)
+            throw std::system_error(errno, std::generic_category(), file.string());
+        bytesRead += got;
+        failed = xmlParseChunk(resources.parser, buffer.data(), static_cast<int>(got), got == 0) != 0;
+        if (progress && !state.stopped && !progress(bytesRead)) {
+            state.stopped = true;
+            break;
         }
-        if (progress && source.bytesRead != reported) {
-            reported = source.bytesRead;
-            if (!progress(reported)) {
-                outcome.stopped = true;
-                break;
-            }
-        }
+        if (got == 0)
+            break;
     }
-    if (status < 0 || (!outcome.stopped && !firstError.message.empty())) {
+    if (state.stopped) {
         outcome.complete = false;
-        outcome.error = firstError.message.empty() ? "XML error" : firstError.message;
-        outcome.line = firstError.line;
-    } else if (outcome.stopped) {
+        outcome.stopped = true;
+    } else if (failed || !resources.parser->wellFormed || !state.error.empty()) {
         outcome.complete = false;
+        outcome.error = state.error.empty() ? "XML error" : state.error;
+        outcome.line = state.errorLine;
     }
-    if (progress && !outcome.stopped)
-        progress(source.bytesRead);
-    xmlFreeTextReader(reader);
-    ::close(source.fd);
     return outcome;
 }
 
