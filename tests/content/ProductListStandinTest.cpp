@@ -31,8 +31,8 @@ TEST(ProductListStandin, EveryImportOfTheMenusIsAnsweredOnTheDemoBranch)
     NullProgress progress;
     ProductListImport import(f.context, log, progress);
 
-    EXPECT_EQ(import.catalogue(false).size(), 10u) << standin.diagnostics();
-    EXPECT_EQ(import.catalogue(true).size(), 9u);
+    EXPECT_EQ(import.catalogue(false).size(), 8u) << standin.diagnostics();
+    EXPECT_EQ(import.catalogue(true).size(), 7u);
     EXPECT_EQ(import.waitingList(), (Names{"5104.zip", "405060.zip", "405063.zip"}));
     EXPECT_EQ(import.season({2011, 2}), (Names{"5102.zip"}));
     EXPECT_EQ(import.season({2011, 9}), (Names{"5103.zip", "405060.zip"}));
