@@ -99,7 +99,12 @@ TEST_F(TFCurriculumTest, SeasonsInTheWrongOrderSendNothing)
     const auto before = sql.statements().size();
     window.showExtract();
     EXPECT_EQ(sql.statements().size(), before);
-    EXPECT_EQ(window.log().lines().back(), "Отображаемый сезон должен быть не меньше сезона набора!");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto lines = window.log().lines();
+            return !lines.empty() && lines.back() == "Отображаемый сезон должен быть не меньше сезона набора!";
+        },
+        10000));
 }
 
 }  // namespace

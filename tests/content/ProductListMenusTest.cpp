@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QCoreApplication>
 #include <QPlainTextEdit>
 
 #include <filesystem>
@@ -121,6 +122,8 @@ TEST_F(ProductListMenusTest, TextExportAndImportGoRoundAndTheCatalogueFillsTheLi
 {
     sql.answer(ProductListImport::catalogueStatement(), {"TPID"}, {{SqlValue("5101")}, {SqlValue("405060")}});
     TFFTPISOT window(context);
+    window.show();  // fills the download folder from the settings
+    QCoreApplication::processEvents();
     window.listMenus().importCatalogue(false);
     EXPECT_EQ(window.fileList(), (std::vector<std::string>{"5101.zip", "405060.zip"}));
     EXPECT_TRUE(window.findChild<QPlainTextEdit*>("ZipFiles")->isVisibleTo(&window));
