@@ -10,8 +10,6 @@ public:
     virtual ~LogSink() = default;
     // Appends one line (UTF-8). Callable from any thread.
     virtual void addLine(const std::string& line) = 0;
-    // Replaces the last line (a running count); a sink that cannot adds the line instead.
-    virtual void replaceLastLine(const std::string& line) { addLine(line); }
 };
 
 // A sink that drops everything, for callers that have no pane.

@@ -2,8 +2,6 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <QThread>
 
 namespace zt {
@@ -28,19 +26,6 @@ void LogPane::onUiThread(std::function<void()> change)
 void LogPane::addLine(const std::string& line)
 {
     onUiThread([this, text = QString::fromStdString(line)] { appendPlainText(text); });
-}
-
-void LogPane::replaceLastLine(const std::string& line)
-{
-    onUiThread([this, text = QString::fromStdString(line)] {
-        if (document()->isEmpty()) {
-            appendPlainText(text);
-            return;
-        }
-        QTextCursor cursor(document()->lastBlock());
-        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-        cursor.insertText(text);
-    });
 }
 
 void LogPane::replaceContent(const std::vector<std::string>& lines)

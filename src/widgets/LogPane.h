@@ -19,7 +19,6 @@ public:
     explicit LogPane(QWidget* parent = nullptr);
 
     void addLine(const std::string& line) override;
-    void replaceLastLine(const std::string& line) override;
     // The pane then shows exactly these lines (a module showing the statement it sends).
     void replaceContent(const std::vector<std::string>& lines);
     // All lines as UTF-8, for tests and copying.

@@ -52,8 +52,18 @@ TEST(ProductListImport, WaitingListCountsInOneLineAndSaysHowManyAreNeeded)
     f.sql.answer(ProductListImport::waitingListStatement(), {"TPID"}, {tpid("5101"), tpid("5104"), tpid("405060")});
     RecordingProgress progress;
     ProductListImport import(f.context, f.log, progress);
+    std::vector<std::string> counts;
+    import.setCountLine([&](const std::string& line) { counts.push_back(line); });
     EXPECT_EQ(import.waitingList(), (std::vector<std::string>{"5104.zip", "405060.zip"}));
-    EXPECT_EQ(f.log.lines(), (std::vector<std::string>{"Найдено записей - 3", "Обработано - 3", "Требуется - 2"}));
+    EXPECT_EQ(f.log.lines(), (std::vector<std::string>{"Найдено записей - 3", "Обработано - 0", "Требуется - 2"}));
+    EXPECT_EQ(counts, (std::vector<std::string>{"Обработано - 0", "Обработано - 1", "Обработано - 2", "Обработано - 3"}));
+
+    // Without a pane that renews its last line, the count is written once more at the end.
+    RecordingLogSink plain;
+    ProductListImport again(f.context, plain, progress);
+    again.waitingList();
+    EXPECT_EQ(plain.lines(), (std::vector<std::string>{"Найдено записей - 3", "Обработано - 0", "Обработано - 3",
+                                                       "Требуется - 2"}));
     EXPECT_EQ(f.events.texts(), std::vector<std::string>{"Успешно получил список нужных ZIP файлов."});
 }
 

@@ -16,14 +16,6 @@ public:
         std::lock_guard lock(mutex_);
         lines_.push_back(line);
     }
-    void replaceLastLine(const std::string& line) override
-    {
-        std::lock_guard lock(mutex_);
-        if (lines_.empty())
-            lines_.push_back(line);
-        else
-            lines_.back() = line;
-    }
     std::vector<std::string> lines() const
     {
         std::lock_guard lock(mutex_);

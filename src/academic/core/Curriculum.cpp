@@ -1,7 +1,6 @@
 #include "academic/core/Curriculum.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "common/AtomicFile.h"
 #include "common/TextTrim.h"
@@ -28,15 +27,6 @@ std::vector<std::string> seasonList(bool padded)
         for (const char* month : {"2", "9"})
             seasons.push_back(std::to_string(year) + "-" + (padded ? "0" : "") + month);
     return seasons;
-}
-
-std::optional<std::int64_t> number(const std::string& text)
-{
-    std::int64_t value = 0;
-    const auto [at, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || at != text.data() + text.size())
-        return std::nullopt;
-    return value;
 }
 
 std::ptrdiff_t indexOf(const std::vector<std::string>& list, const std::string& item)
@@ -190,7 +180,7 @@ std::vector<AdlSearchEntry> Curriculum::adlEntries(const std::vector<FilteredPro
     std::vector<AdlSearchEntry> entries;
     for (const FilteredProduct& product : products) {
         AdlSearchEntry entry{product.archive, "Zarvel-IK", "1", {}, {}, autoQueue ? "1" : "0"};
-        if (const auto size = number(product.catalogueSize)) {
+        if (const auto size = CurriculumFilter::bytes(product.catalogueSize)) {
             const std::int64_t margin = approximate ? CurriculumFilter::Tolerance : 0;
             entry.maxSize = std::to_string(*size + margin);
             entry.minSize = std::to_string(std::max<std::int64_t>(0, *size - margin));

@@ -42,15 +42,6 @@ std::unordered_map<std::string, std::int64_t> listSizes(const std::filesystem::p
     return sizes;
 }
 
-std::optional<std::int64_t> number(const std::string& text)
-{
-    std::int64_t value = 0;
-    const auto [at, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || at != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
-
 // The product as the filter lists it, or none when the filter leaves it out.
 std::optional<FilteredProduct> judge(ProductFilter filter, const std::string& archive, std::optional<std::int64_t> local,
                                      const std::string& catalogue, bool within)
@@ -88,6 +79,15 @@ const std::string& cell(const CurriculumRow& row, std::size_t column)
 
 }  // namespace
 
+std::optional<std::int64_t> CurriculumFilter::bytes(const std::string& text)
+{
+    std::int64_t value = 0;
+    const auto [at, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || at != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
 bool CurriculumFilter::withinTolerance(std::int64_t local, std::int64_t catalogue, bool approximate)
 {
     if (local == catalogue)
@@ -115,7 +115,7 @@ void CurriculumFilter::run(const std::vector<CurriculumRow>& extract, const Curr
         if (!seen.insert(folded(archive)).second)
             continue;
         const std::string& catalogue = cell(row, CurriculumColumn::FileSize);
-        const auto catalogueSize = number(catalogue);
+        const auto catalogueSize = bytes(catalogue);
         if (!catalogue.empty() && !catalogueSize)
             throw CurriculumFilterError("Размер по каталогу не число: \"" + catalogue + "\"",
                                         (request.folder / archive).string());

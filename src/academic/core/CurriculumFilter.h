@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -63,6 +64,8 @@ public:
     // far are then in `found`.
     static void run(const std::vector<CurriculumRow>& extract, const CurriculumFilterRequest& request, Progress& progress,
                     std::vector<FilteredProduct>& found);
+    // A size in bytes as the catalogue gives it; none when it is not a whole number.
+    static std::optional<std::int64_t> bytes(const std::string& text);
     static bool withinTolerance(std::int64_t local, std::int64_t catalogue, bool approximate);
 };
 

@@ -1,30 +1,11 @@
 #include "academic/core/CurriculumPage.h"
 
-#include <cstdio>
-
 #include "academic/core/ReportPage.h"
 #include "common/HtmlText.h"
 #include "common/TextCodec.h"
 #include "config/core/EventLog.h"
 
 namespace zt {
-namespace {
-
-std::string twoDigits(int value)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d", value);
-    return text;
-}
-
-std::string stamp(const LocalDateTime& at)
-{
-    return twoDigits(at.day) + "." + twoDigits(at.month) + "." + std::to_string(at.year) + " " + twoDigits(at.hour) +
-           ":" + twoDigits(at.minute) + ":" + twoDigits(at.second);
-}
-
-}  // namespace
-
 std::string CurriculumPage::fileName(const std::string& code)
 {
     return ReportPage::fileName("Выписка из учебного плана с кодом " + code);
@@ -39,7 +20,7 @@ std::vector<std::string> CurriculumPage::compose(const CurriculumPageRequest& re
                     "http-equiv=\"Content-Language\" content=\"ru\"></Head> <Body>");
     lines.push_back("<p align=right> <font size =1 > Отчет сгенерирован программой <br>" +
                     std::string(EventLog::ApplicationTitle) + " ver. " + html(request.programVersion) + "</font></p>");
-    lines.push_back("<b> Дата и время формирования</b>: " + stamp(request.generated) + "<br>");
+    lines.push_back("<b> Дата и время формирования</b>: " + ReportPage::timestamp(request.generated) + "<br>");
     lines.push_back("<b> Код УП </b>: " + html(request.code) + "<br>");
     lines.push_back("<b> Сезон набора </b>: " + html(request.admissionSeason) + "<br>");
     lines.push_back("<b> Сезон обучения</b>: " + html(request.shownSeason) + "<br>");

@@ -185,6 +185,8 @@ std::string ReportPage::fileName(const std::string& typed)
     return name + Extension;
 }
 
+std::string ReportPage::timestamp(const LocalDateTime& at) { return stamp(at); }
+
 ReportPageText ReportPage::compose(const ReportDescription& report)
 {
     const bool debts = report.kind == ReportKind::Debts;

@@ -109,8 +109,8 @@ bool ProductListImport::collect(const std::vector<std::string>& tpids, bool skip
     for (std::size_t i = 0; i < tpids.size(); ++i) {
         if (progress_.stopRequested())
             return false;
-        if (countLine && renewCount(i, tpids.size()))
-            log_.replaceLastLine("Обработано - " + std::to_string(i));
+        if (countLine && countLine_ && renewCount(i, tpids.size()))
+            countLine_("Обработано - " + std::to_string(i));
         progress_.setPosition(static_cast<std::int64_t>(i + 1));
         const auto tpid = decimal(tpids[i]);
         if (!tpid) {
@@ -122,9 +122,25 @@ bool ProductListImport::collect(const std::vector<std::string>& tpids, bool skip
             continue;
         names.push_back(name);
     }
-    if (countLine)
-        log_.replaceLastLine("Обработано - " + std::to_string(tpids.size()));
+    if (countLine) {
+        const std::string done = "Обработано - " + std::to_string(tpids.size());
+        if (countLine_)
+            countLine_(done);
+        else
+            log_.addLine(done);
+    }
     return true;
+}
+
+bool ProductListImport::walkCounted(const std::vector<std::string>& tpids, std::vector<std::string>& names)
+{
+    log_.addLine("Найдено записей - " + std::to_string(tpids.size()));
+    log_.addLine("Обработано - 0");
+    if (collect(tpids, true, true, names))
+        return true;
+    log_.addLine(StoppedLine);
+    log_.addLine("Добавлено продуктов - " + std::to_string(names.size()));
+    return false;
 }
 
 std::vector<std::string> ProductListImport::catalogue(bool skipPresent)
@@ -156,14 +172,8 @@ std::vector<std::string> ProductListImport::waitingList()
 {
     std::vector<std::string> names;
     try {
-        const auto values = tpids("dbProgressRegister", waitingListStatement());
-        log_.addLine("Найдено записей - " + std::to_string(values.size()));
-        log_.addLine("Обработано - 0");
-        if (!collect(values, true, true, names)) {
-            log_.addLine(StoppedLine);
-            log_.addLine("Добавлено продуктов - " + std::to_string(names.size()));
+        if (!walkCounted(tpids("dbProgressRegister", waitingListStatement()), names))
             return names;
-        }
     } catch (const std::exception& error) {
         log_.addLine("Не удалось выгрузить лист ожидания. Проверьте строку подключения к dbProgressRegister в Настройках.");
         log_.addLine(error.what());
@@ -181,14 +191,8 @@ std::vector<std::string> ProductListImport::season(ImportSeason season)
     log_.addLine("Начинаем выгрузку требуемых продуктов за сезон " + std::to_string(season.year) + "-" +
                  std::to_string(season.month) + " с учетом задолженностей за прошлые семестры.");
     try {
-        const auto values = tpids("dbTPDistributionF", seasonStatement(season));
-        log_.addLine("Найдено записей - " + std::to_string(values.size()));
-        log_.addLine("Обработано - 0");
-        if (!collect(values, true, true, names)) {
-            log_.addLine(StoppedLine);
-            log_.addLine("Добавлено продуктов - " + std::to_string(names.size()));
+        if (!walkCounted(tpids("dbTPDistributionF", seasonStatement(season)), names))
             return names;
-        }
         context_.events.sendlog("Успешно получил список нужных ZIP файлов за семестр.");
     } catch (const std::exception& error) {
         log_.addLine("Не удалось выгрузить выписку продуктов. Проверьте строку подключения к dbTPDistributionF в Настройках.");

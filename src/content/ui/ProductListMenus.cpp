@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTextBlock>
+#include <QTextCursor>
 
 #include "common/PathText.h"
 #include "config/core/AppContext.h"
@@ -190,6 +192,7 @@ void ProductListMenus::runDatabaseImport(const std::function<std::vector<std::st
     gauges_.begin();
     gauges_.showFile(WaitingListMarker);
     ProductListImport import(context_, log_, gauges_);
+    import.setCountLine([this](const std::string& line) { replaceLastLogLine(line); });
     std::vector<std::string> names;
     try {
         names = BackgroundJob::runInteractive([&] { return work(import); });
@@ -203,6 +206,20 @@ void ProductListMenus::runDatabaseImport(const std::function<std::vector<std::st
     hooks_.setLines(names);
     hooks_.setBusy(false, true);
     refresh();
+}
+
+// The running count of an import renews the pane's last line (on the UI thread, behind the
+// lines queued before it).
+void ProductListMenus::replaceLastLogLine(const std::string& line)
+{
+    QMetaObject::invokeMethod(
+        &log_,
+        [pane = &log_, text = QString::fromStdString(line)] {
+            QTextCursor cursor(pane->document()->lastBlock());
+            cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+            cursor.insertText(text);
+        },
+        Qt::QueuedConnection);
 }
 
 void ProductListMenus::importCatalogue(bool skipPresent)

@@ -61,6 +61,7 @@ private:
     void fillExportMenu(QMenu& menu, bool popup);
     std::filesystem::path askOpen(const QString& filter, const QString& title);
     std::filesystem::path askSave(const QString& filter);
+    void replaceLastLogLine(const std::string& line);
     void runDatabaseImport(const std::function<std::vector<std::string>(ProductListImport&)>& work);
 
     AppContext& context_;
