@@ -57,6 +57,7 @@ TEST(ProductListImport, WaitingListCountsInOneLineAndSaysHowManyAreNeeded)
     EXPECT_EQ(import.waitingList(), (std::vector<std::string>{"5104.zip", "405060.zip"}));
     EXPECT_EQ(f.log.lines(), (std::vector<std::string>{"Найдено записей - 3", "Обработано - 0", "Требуется - 2"}));
     EXPECT_EQ(counts, (std::vector<std::string>{"Обработано - 0", "Обработано - 1", "Обработано - 2", "Обработано - 3"}));
+    EXPECT_EQ(f.events.texts(), std::vector<std::string>{"Успешно получил список нужных ZIP файлов."});
 
     // Without a pane that renews its last line, the count is written once more at the end.
     RecordingLogSink plain;
@@ -64,7 +65,6 @@ TEST(ProductListImport, WaitingListCountsInOneLineAndSaysHowManyAreNeeded)
     again.waitingList();
     EXPECT_EQ(plain.lines(), (std::vector<std::string>{"Найдено записей - 3", "Обработано - 0", "Обработано - 3",
                                                        "Требуется - 2"}));
-    EXPECT_EQ(f.events.texts(), std::vector<std::string>{"Успешно получил список нужных ZIP файлов."});
 }
 
 TEST(ProductListImport, StopEndsTheWalkWithoutTheSuccessLine)
