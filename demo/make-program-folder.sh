@@ -8,6 +8,7 @@
 #   - Skins/ (the Default skin) and Sound/ from assets/;
 #   - the content, download and temporary folders the settings name, a few products in the
 #     content folders, and the DC++ client's folder with a small upload log (demo/dcpp);
+#   - TPRequest.xml, an order file of four products for the download window's import;
 #   - Programs/ with the small Windows executables of demo/programs (version check);
 #   - Restore/ with an archive of a small backup for each database "Установка баз" installs;
 #   - LocalBase.mdb made by zt-make-localbase from localbase-1.0.sql and the demo's
@@ -116,6 +117,10 @@ done
 mkdir -p "$home/DC++/Logs"
 cp "$demo/dcpp/Uploads.log" "$home/DC++/Logs/Uploads.log.tmp"
 mv "$home/DC++/Logs/Uploads.log.tmp" "$home/DC++/Logs/Uploads.log"
+
+# An order file for the download window's "Импорт из TPRequest.xml".
+cp "$demo/program/TPRequest.xml" "$home/TPRequest.xml.tmp"
+mv "$home/TPRequest.xml.tmp" "$home/TPRequest.xml"
 
 # The branch's programs with their version resources (made by zt-make-pe, tools/pegen), whose
 # paths the local base's AppVersion rows name (localbase-demo.sql).

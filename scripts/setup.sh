@@ -10,6 +10,7 @@ packages=(
   unixodbc unixodbc-dev tdsodbc freetds-bin
   libsqlite3-dev sqlite3
   libcurl4-openssl-dev curl
+  libxml2-dev libxml2-utils
   libfmt-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   7zip poppler-utils

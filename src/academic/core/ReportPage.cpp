@@ -190,6 +190,8 @@ std::string ReportPage::generatedByLine(const std::string& programVersion)
            " ver. " + html(programVersion) + "</font></p>";
 }
 
+std::string ReportPage::timestamp(const LocalDateTime& at) { return stamp(at); }
+
 ReportPageText ReportPage::compose(const ReportDescription& report)
 {
     const bool debts = report.kind == ReportKind::Debts;

@@ -54,6 +54,8 @@ public:
     static std::string generatedByLine(const std::string& programVersion);
 
     static ReportPageText compose(const ReportDescription& report);
+    // The time a page was made, as its pages show it: "07.03.2015 09:05:04".
+    static std::string timestamp(const LocalDateTime& at);
     // The lines as the file holds them: Windows-1251, each ended by CR LF; letters the code
     // page lacks as HTML character references.
     static std::string bytes(const ReportPageText& page);

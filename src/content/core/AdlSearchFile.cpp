@@ -68,4 +68,53 @@ std::vector<AdlSearchEntry> AdlSearchFile::parse(const std::string& text)
     return entries;
 }
 
+std::string AdlSearchFile::escape(const std::string& text)
+{
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+        case '&': escaped += "&amp;"; break;
+        case '<': escaped += "&lt;"; break;
+        case '>': escaped += "&gt;"; break;
+        case '"': escaped += "&quot;"; break;
+        case '\'': escaped += "&apos;"; break;
+        default:
+            // Control characters cannot stand in an XML 1.0 document at all.
+            if (static_cast<unsigned char>(c) >= 0x20 || c == '\t')
+                escaped += c;
+        }
+    }
+    return escaped;
+}
+
+std::string AdlSearchFile::compose(const std::vector<AdlSearchEntry>& entries)
+{
+    std::string text;
+    const auto line = [&text](const std::string& content) { text += content + "\r\n"; };
+    const auto value = [&line](const char* tag, const std::string& content) {
+        line(std::string("\t\t\t<") + tag + ">" + escape(content) + "</" + tag + ">");
+    };
+    line("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>");
+    line("<ADLSearch>");
+    line("\t<SearchGroup>");
+    for (const AdlSearchEntry& entry : entries) {
+        line("\t\t<Search>");
+        line("\t\t\t<SearchString RegEx=\"0\">" + escape(entry.searchString) + "</SearchString>");
+        value("SourceType", "Filename");
+        value("DestDirectory", entry.group);
+        value("IsActive", entry.active);
+        if (!entry.maxSize.empty() || !entry.minSize.empty()) {
+            value("MaxSize", entry.maxSize);
+            value("MinSize", entry.minSize);
+            value("SizeType", "B");
+        }
+        value("IsAutoQueue", entry.autoQueue);
+        line("\t\t</Search>");
+    }
+    line("\t</SearchGroup>");
+    line("</ADLSearch>");
+    return text;
+}
+
 }  // namespace zt

@@ -1,7 +1,9 @@
 #pragma once
 // The DC++ client's ADL search file (ADLSearch.xml): one <Search> block per wanted file,
-// written by the download window's export. Reading lists the searches it holds; a block
+// written by the product list exports. Reading lists the searches it holds; a block
 // without a search string is left out, and text after the last complete block is ignored.
+// Writing gives UTF-8 text, as the file declares, with every value escaped for XML and
+// CR LF line ends; the size lines are written only for an entry that has sizes.
 
 #include <string>
 #include <vector>
@@ -24,6 +26,10 @@ public:
     static constexpr const char* FileName = "ADLSearch.xml";
 
     static std::vector<AdlSearchEntry> parse(const std::string& text);
+    // The whole file for these entries (values UTF-8).
+    static std::string compose(const std::vector<AdlSearchEntry>& entries);
+    // A text as XML character data: & < > " ' as entities.
+    static std::string escape(const std::string& text);
 };
 
 }  // namespace zt

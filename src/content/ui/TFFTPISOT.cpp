@@ -20,10 +20,12 @@
 #include "common/PathText.h"
 #include "config/core/AppContext.h"
 #include "config/core/SettingsService.h"
+#include "platform/SqlClient.h"
 #include "content/core/ContentDownload.h"
 #include "content/core/ContentServerList.h"
 #include "content/core/DownloadList.h"
 #include "content/core/ProductFileName.h"
+#include "content/ui/ProductListMenus.h"
 #include "content/ui/TransferGauges.h"
 #include "widgets/BackgroundJob.h"
 #include "widgets/LogPane.h"
@@ -225,6 +227,16 @@ void TFFTPISOT::buildMenus()
     connect(zipFiles_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { listMenu_->popup(zipFiles_->viewport()->mapToGlobal(at)); });
 
+    lists_ = new ProductListMenus(context_, *log_, *gauges_, *this,
+                                  {[this] { return fileList(); }, [this](const auto& lines) { setFileList(lines); },
+                                   [this](bool busy, bool hideList) {
+                                       running_ = busy;
+                                       showButtons(busy);
+                                       zipFiles_->setVisible(!(busy && hideList));
+                                   },
+                                   [this] { return path_->text().toStdString(); }});
+    lists_->addTo(*bar, *listMenu_);
+
     serverMenu_ = new QMenu(this);
     serverMenu_->addAction(QStringLiteral("Обновить список серверов"), this, &TFFTPISOT::loadServerList);
     serverMenu_->addAction(QStringLiteral("Выделить все"), this, [this] { checkAll(true); });
@@ -260,6 +272,7 @@ void TFFTPISOT::refillFromSettings()
     deleteFromTemp_->setEnabled(settings.autoSyncContent);
     deleteFromTemp_->setChecked(settings.autoSyncContent && settings.deleteFromTemp);
     firstContent_->setToolTip(settings.contentFolders.empty() ? QString() : qt(settings.contentFolders.front()));
+    lists_->refresh();
     if (context_.session.operatingMode == OperatingModeName::Home) {
         autoSync_->setChecked(false);
         autoSync_->setEnabled(false);
@@ -376,7 +389,12 @@ void TFFTPISOT::download()
     }
 }
 
-void TFFTPISOT::stop() { gauges_->requestStop(); }
+void TFFTPISOT::stop()
+{
+    gauges_->requestStop();
+    if (lists_->busy())
+        context_.sql.cancel();  // an import waiting for its statement ends at once
+}
 
 void TFFTPISOT::showButtons(bool runningNow)
 {

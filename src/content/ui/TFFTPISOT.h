@@ -23,6 +23,7 @@ namespace zt {
 struct AppContext;
 class LogPane;
 class PictureButton;
+class ProductListMenus;
 class TransferGauges;
 
 class TFFTPISOT : public ModuleWindow {
@@ -45,6 +46,8 @@ public:
     void stop();
     void saveSettings();
     void loadServerList();
+    // The "Импорт" and "Экспорт" commands.
+    ProductListMenus& listMenus() const { return *lists_; }
 
 signals:
     // Every file was fetched and "Распределить в папки с контентом после скачивания" is on.
@@ -89,6 +92,7 @@ private:
     QMenu* serverMenu_ = nullptr;
     QMenu* listMenu_ = nullptr;
     TransferGauges* gauges_ = nullptr;
+    ProductListMenus* lists_ = nullptr;
     std::vector<ContentServer> servers_;
     bool running_ = false;
 };
