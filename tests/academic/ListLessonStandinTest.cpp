@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <filesystem>
 
 #include "academic/AcademicFixture.h"
@@ -46,16 +47,29 @@ TEST(ListLessonStandin, AGroupReportSendsEachContractsStatementsAndWritesItsPage
     const std::vector<ReportTarget> targets = ListLesson::groupTargets(group);
     core.build(options, targets, true);
 
+    // The contracts are gathered a few at a time: the group's statement comes first, each
+    // contract's statements keep their order, and together they are exactly these.
+    const std::vector<std::string> sent = standin.batchTexts();
+    ASSERT_FALSE(sent.empty()) << standin.diagnostics();
+    EXPECT_EQ(sent.front(), ListLessonStatements::groupStudents("ЭК-14-1"));
     std::vector<std::string> expected{ListLessonStatements::groupStudents("ЭК-14-1")};
     for (const auto& student : group) {
         const std::string& id = student.contractId;
-        for (const std::string& statement :
-             {AcademicStatements::individualPlan(id), ListLessonStatements::extract(id, options.filter),
-              ListLessonStatements::reCredits(id), ListLessonStatements::moduleMarks("dbProgress", id),
-              ListLessonStatements::controlMarks("dbProgress", id), ListLessonStatements::testingResults(id)})
-            expected.push_back(statement);
+        const std::vector<std::string> own{
+            AcademicStatements::individualPlan(id), ListLessonStatements::extract(id, options.filter),
+            ListLessonStatements::reCredits(id), ListLessonStatements::moduleMarks("dbProgress", id),
+            ListLessonStatements::controlMarks("dbProgress", id), ListLessonStatements::testingResults(id)};
+        std::vector<std::string> sentForContract;
+        std::copy_if(sent.begin(), sent.end(), std::back_inserter(sentForContract), [&](const std::string& text) {
+            return std::find(own.begin(), own.end(), text) != own.end();
+        });
+        EXPECT_EQ(sentForContract, own) << id;
+        expected.insert(expected.end(), own.begin(), own.end());
     }
-    EXPECT_EQ(standin.batchTexts(), expected) << standin.diagnostics();
+    std::vector<std::string> sortedSent = sent;
+    std::sort(sortedSent.begin(), sortedSent.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(sortedSent, expected) << standin.diagnostics();
     EXPECT_FALSE(log.contains(ListLesson::FailedLine)) << ::testing::PrintToString(log.lines());
 
     const auto folder = f.folder.path() / "Отчеты по академическим задолженностям";

@@ -359,6 +359,8 @@ TEST_F(ListLessonTest, StopInAParallelGroupEndsItAfterTheReportShown)
     const auto statements = sql.statements();
     EXPECT_THAT(statements, ::testing::Not(::testing::Contains(AcademicStatements::individualPlan("3211"))))
         << "contracts far beyond the Stop were started";
+}
+
 // The download list gets the products of every student of the group, each once, after
 // the last report, not the products of whichever student came last.
 TEST_F(ListLessonTest, AGroupHandsOverTheProductsOfEveryStudentOnce)

@@ -291,15 +291,14 @@ TEST_F(ContentDownloadTest, LyingServersNeverReplaceTheOldFile)
             EXPECT_EQ(run(monitor).fetched, 0);
             EXPECT_EQ(downloaded("405060.zip"), "the old file");
             EXPECT_TRUE(log.contains(c.headFails ? "   Файл не найден." : "   Не удалось скачать 405060.zip"));
-            const auto lines = log.lines();
-            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                                    [&](const std::string& l) { return l.find(c.reason) != std::string::npos; }))
-                << ::testing::PrintToString(lines);
-            if (c.headFails)
-                EXPECT_TRUE(events.texts().empty());
-            else
-                EXPECT_EQ(events.texts(),
-                          std::vector<std::string>{"Не смог скачать по " + how + " файл 405060.zip с 127.0.0.1"});
+            // The pane says it in Russian; the server's lie, word for word, is in the event log.
+            const auto texts = events.texts();
+            EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                                    [&](const std::string& t) { return t.find(c.reason) != std::string::npos; }))
+                << ::testing::PrintToString(texts);
+            if (!c.headFails) {
+                EXPECT_EQ(texts.back(), "Не смог скачать по " + how + " файл 405060.zip с 127.0.0.1");
+            }
         }
         TransferServer honest(c.kind, root, {"--port", std::to_string(port)});
         RecordingMonitor monitor;

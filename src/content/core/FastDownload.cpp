@@ -75,9 +75,9 @@ FastDownloadOutcome FastDownload::byHttp(const FastDownloadRequest& request, Dow
         return httpFiles(request, monitor, host);
     } catch (const std::exception& error) {
         log_.addLine("Произошла ошибка при скачивании файла: ");
-        log_.addLine(error.what());
+        log_.addLine(TranslatedError::shown(context_.events, error.what()));
         context_.events.sendlog("Не смог подключится к HTTP по адресу: " + host);
-        return {true, false};
+        return {true, false, {}};
     }
 }
 
