@@ -2,6 +2,7 @@
 #include "common/TextTrim.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 
 #include "academic/core/AcademicStatements.h"
@@ -230,7 +231,8 @@ void ListLesson::build(const ListLessonOptions& options, const std::vector<Repor
 // one contract after another would give them.
 void ListLesson::buildInParallel(const ListLessonOptions& options, const std::vector<ReportTarget>& targets)
 {
-    bool stoppedBetween = false;
+    // Asked by the workers and by the delivery, so shared between threads.
+    std::atomic<bool> stoppedBetween{false};
     OrderedWorkers<ContractOutcome>::run(
         targets.size(), parallelContracts_,
         [&](std::size_t item) {
@@ -245,7 +247,11 @@ void ListLesson::buildInParallel(const ListLessonOptions& options, const std::ve
             finish(options, targets[item], outcome);
             return true;
         },
-        [&] { return stoppedBetween = stoppedBetween || progress_.stopRequested(); });
+        [&] {
+            if (progress_.stopRequested())
+                stoppedBetween = true;
+            return stoppedBetween.load();
+        });
     if (stoppedBetween)
         log_.addLine("Формирование отчетов остановлено.");
 }
