@@ -2,6 +2,10 @@
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextDocument>
+
+#include <algorithm>
 #include <QVBoxLayout>
 
 #include "academic/ui/TFFrameStudentList.h"
@@ -26,6 +30,13 @@ ContractRemovalWindow::ContractRemovalWindow(const QString& caption, const QStri
     help_ = new QPlainTextEdit(helpLines.join(QLatin1Char('\n')), this);
     help_->setObjectName(QStringLiteral("Help"));
     help_->setReadOnly(true);
+    // The help keeps its own line breaks: wide enough for its longest line, it is never
+    // wrapped a second time into ragged half lines.
+    int longest = 0;
+    for (const QString& line : helpLines)
+        longest = std::max(longest, help_->fontMetrics().horizontalAdvance(line));
+    help_->setMinimumWidth(longest + 2 * help_->frameWidth() + 2 * static_cast<int>(help_->document()->documentMargin()) +
+                           help_->verticalScrollBar()->sizeHint().width() + 4);
 
     auto* top = new QHBoxLayout;
     auto* left = new QVBoxLayout;
@@ -33,13 +44,13 @@ ContractRemovalWindow::ContractRemovalWindow(const QString& caption, const QStri
     left->addWidget(remove_);
     left->addStretch(1);
     top->addLayout(left, 1);
-    top->addWidget(help_, 1);
+    top->addWidget(help_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(log_, 1);
     connect(remove_, &PictureButton::clicked, this, [this] { removeChosen(); });
     guard_ = new WindowWorkGuard(*this, [this] { loadContracts(); });
-    resize(640, 420);
+    resize(std::max(640, help_->minimumWidth() + 340), 420);
 }
 
 void ContractRemovalWindow::setWork(Loader load, Remover remove)
