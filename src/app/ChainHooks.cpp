@@ -1,7 +1,6 @@
 #include "app/ChainHooks.h"
 
-#include <QMetaObject>
-#include <QThread>
+#include <QCoreApplication>
 
 #include "app/Windows.h"
 #include "config/ui/DcHubPage.h"
@@ -15,6 +14,15 @@
 
 namespace zt {
 
+// The chain runs on a worker thread; windows are built on the UI thread.
+template <class Window>
+Window* ChainHooks::window(std::unique_ptr<Window>& slot)
+{
+    Window* made = nullptr;
+    runOnThreadOf(*QCoreApplication::instance(), [&] { made = windows_.ensure(slot); });
+    return made;
+}
+
 void ChainHooks::setUpDcHubAccount()
 {
     if (!windows_.FSettings)
@@ -26,31 +34,32 @@ void ChainHooks::setUpDcHubAccount()
 // The version checks read on the chain's thread and fill their windows' grids on the UI thread.
 void ChainHooks::checkBaseVersions()
 {
-    if (windows_.FBaseVersion)
-        windows_.FBaseVersion->checkFromChain();
+    if (auto* made = window(windows_.FBaseVersion))
+        made->checkFromChain();
 }
 
 void ChainHooks::checkProgramVersions()
 {
-    if (windows_.FAppVersion)
-        windows_.FAppVersion->checkFromChain();
+    if (auto* made = window(windows_.FAppVersion))
+        made->checkFromChain();
 }
 
 void ChainHooks::countDcUploads()
 {
-    if (windows_.FCalcUploadDC)
-        windows_.FCalcUploadDC->countAtSignIn();
+    if (auto* made = window(windows_.FCalcUploadDC))
+        made->countAtSignIn();
 }
 
 bool ChainHooks::refreshPersonalMessages()
 {
-    return windows_.FMessages && windows_.FMessages->refreshFromChain();
+    auto* messages = window(windows_.FMessages);
+    return messages && messages->refreshFromChain();
 }
 
 void ChainHooks::collectHelpDeskNews()
 {
-    if (windows_.FNews)
-        windows_.FNews->collectHelpDeskNews();
+    if (auto* made = window(windows_.FNews))
+        made->collectHelpDeskNews();
 }
 
 }  // namespace zt

@@ -3,6 +3,8 @@
 // worker thread; each window does its server work there and puts its results on screen
 // on the UI thread.
 
+#include <memory>
+
 #include "shell/core/MainChainHooks.h"
 
 namespace zt {
@@ -21,6 +23,9 @@ public:
     void collectHelpDeskNews() override;
 
 private:
+    template <class Window>
+    Window* window(std::unique_ptr<Window>& slot);
+
     Windows& windows_;
 };
 

@@ -112,6 +112,40 @@ void Windows::create(std::unique_ptr<Window>& slot, Extra&&... extra)
     slot = std::move(fresh);
 }
 
+template <class Window>
+void Windows::defer(std::unique_ptr<Window>& slot, std::function<void()> make)
+{
+    deferred_[&slot] = std::move(make);
+}
+
+template <class Window>
+void Windows::defer(std::unique_ptr<Window>& slot)
+{
+    defer(slot, [this, &slot] { create(slot); });
+}
+
+void Windows::buildDeferred(const void* slot)
+{
+    const auto found = deferred_.find(slot);
+    if (found == deferred_.end())
+        return;
+    const std::function<void()> make = std::move(found->second);
+    deferred_.erase(found);
+    make();
+}
+
+void Windows::createAllWindows()
+{
+    while (!deferred_.empty())
+        buildDeferred(deferred_.begin()->first);
+}
+
+template <class Window>
+std::function<QWidget*()> Windows::onFirstUse(std::unique_ptr<Window>& slot)
+{
+    return [this, &slot]() -> QWidget* { return ensure(slot); };
+}
+
 void Windows::registerWindow(QWidget* fresh, QWidget* replaced)
 {
     if (auto old = std::ranges::find(made_, replaced); replaced && old != made_.end())
@@ -124,9 +158,9 @@ void Windows::createProgramEntryWindows()
 {
     FLogo = std::make_unique<TFLogo>(context_, *this);
     registerWindow(FLogo.get(), nullptr);
-    create(FCalcUploadDC);
-    create(FUsers);
-    create(FADLSearch);
+    defer(FCalcUploadDC);
+    defer(FUsers);
+    defer(FADLSearch);
 }
 
 void Windows::createStageWindow(const StartupStage& stage)
@@ -148,90 +182,108 @@ void Windows::createStageWindow(const StartupStage& stage)
 void Windows::createUpdate()
 {
     if (!updateFetcher_)
-        updateFetcher_ = std::make_unique<FastDownloadFetcher>([this] { return FFastDownLoad.get(); });
+        updateFetcher_ = std::make_unique<FastDownloadFetcher>([this] { return ensure(FFastDownLoad); });
     create(FUpdate, *updateFetcher_, quit_);
 }
 
+// Stages 5 (the access check), 12 (the update check) and 26 (the local base's preparation)
+// build their windows at once; the others defer theirs to the first use.
 void Windows::createModuleWindow(int stage)
 {
     switch (stage) {
-    case 3: create(FBaseBackUp); break;
+    case 3: defer(FBaseBackUp); break;
     case 4:
-        create(FFastDownLoad);
-        FFastDownLoad->setOnClosed({});  // a modal helper of other windows: they stay in front
+        defer(FFastDownLoad, [this] {
+            create(FFastDownLoad);
+            FFastDownLoad->setOnClosed({});  // a modal helper of other windows: they stay in front
+        });
         break;
     case 5:
         create(FSettings);
         connectSettingsToMain();
         break;
-    case 6: create(FSyncContent); break;
-    case 7: create(FFTPSend); break;
-    case 8: create(FErrorLogZarvelStudent); break;
-    case 9: create(FAbout); break;
-    case 10: create(FIndPlan); break;
-    case 11: createISCOAMarks(); break;
+    case 6: defer(FSyncContent); break;
+    case 7: defer(FFTPSend); break;
+    case 8: defer(FErrorLogZarvelStudent); break;
+    case 9: defer(FAbout); break;
+    case 10: defer(FIndPlan); break;
+    case 11: defer(FISCOAMarks, [this] { createISCOAMarks(); }); break;
     case 12: createUpdate(); break;
-    case 14: create(FKeyFilial); break;
-    case 15: create(FMarkProgress); break;
+    case 14: defer(FKeyFilial); break;
+    case 15: defer(FMarkProgress); break;
     case 16:
-        create(FFTPISOT);
-        connectDownloadToDistribution();
+        defer(FFTPISOT, [this] {
+            create(FFTPISOT);
+            connectDownloadToDistribution();
+        });
         break;
-    case 17:
-        create(FListLesson);
-        if (localBasePane_)
-            FListLesson->setLocalBaseLog(*localBasePane_);
-        // The report's product list replaces the download module's list; the download
-        // itself is left to the user.
-        if (context_.downloadList) {
-            DownloadList* list = context_.downloadList;
-            FListLesson->setProductHandOver(
-                [list](const std::vector<std::string>& archives) { list->replaceWithProducts(archives, false); });
-        }
-        break;
-    case 18: create(FTracertMark); break;
-    case 19: create(FLibary); break;
-    case 20: create(FPay); break;
-    case 21: create(FBaseVersion); break;
-    case 22: create(FContent); break;
-    case 23: create(FPrintPay); break;
-    case 24: create(FThemeCurs); break;
+    case 17: defer(FListLesson, [this] { createListLesson(); }); break;
+    case 18: defer(FTracertMark); break;
+    case 19: defer(FLibary); break;
+    case 20: defer(FPay); break;
+    case 21: defer(FBaseVersion); break;
+    case 22: defer(FContent); break;
+    case 23: defer(FPrintPay); break;
+    case 24: defer(FThemeCurs); break;
     case 26: createLocalBase(); break;
-    case 27: create(FChooseFilial); break;
-    case 29: create(FLog); break;
-    case 30: create(FAnketa); break;
+    case 27: defer(FChooseFilial); break;
+    case 29: defer(FLog); break;
+    case 30: defer(FAnketa); break;
     case 31:
-        create(FDiag);
-        FDiag->setNetworkProbes(pinger_, tcp_);
+        defer(FDiag, [this] {
+            create(FDiag);
+            FDiag->setNetworkProbes(pinger_, tcp_);
+        });
         break;
-    case 32: create(FRescueLogins); break;
-    case 33: create(FWaitingList); break;
-    case 34: create(FNameProduct); break;
-    case 35: create(FCreateIndPlan); break;
-    case 36: create(FMessages); break;
-    case 37: create(FRequest); break;
-    case 38: create(FTransportLog); break;
-    case 39: create(FTransportPackage); break;
+    case 32: defer(FRescueLogins); break;
+    case 33: defer(FWaitingList); break;
+    case 34: defer(FNameProduct); break;
+    case 35: defer(FCreateIndPlan); break;
+    case 36: defer(FMessages); break;
+    case 37: defer(FRequest); break;
+    case 38: defer(FTransportLog); break;
+    case 39: defer(FTransportPackage); break;
     case 40:
-        create(FAppVersion);
-        if (localBasePane_)
-            FAppVersion->setLocalBaseLog(*localBasePane_);
+        defer(FAppVersion, [this] {
+            create(FAppVersion);
+            if (localBasePane_)
+                FAppVersion->setLocalBaseLog(*localBasePane_);
+        });
         break;
-    case 41:
-        create(FRestoreBase);
-        FRestoreBase->setRightsRepair(FRescueLogins.get());
-        break;
-    case 43:
-        create(FChoosePath);
-        if (FRestoreBase)
-            FRestoreBase->setPathChooser([chooser = FChoosePath.get()] { return chooser->choosePath(); });
-        break;
-    case 44: create(FAccessRORUD); break;
-    case 45: create(FScannerSessionRORUD); break;
-    case 46: create(FCurriculum); break;
-    case 47: create(FNews); break;
+    case 41: defer(FRestoreBase, [this] { createRestoreBase(); }); break;
+    case 43: defer(FChoosePath); break;
+    case 44: defer(FAccessRORUD); break;
+    case 45: defer(FScannerSessionRORUD); break;
+    case 46: defer(FCurriculum); break;
+    case 47: defer(FNews); break;
     default: break;  // stages 13, 25, 28 and 42 create no window
     }
+}
+
+void Windows::createListLesson()
+{
+    create(FListLesson);
+    if (localBasePane_)
+        FListLesson->setLocalBaseLog(*localBasePane_);
+    // The report's product list replaces the download module's list; the download
+    // itself is left to the user.
+    if (context_.downloadList) {
+        DownloadList* list = context_.downloadList;
+        FListLesson->setProductHandOver(
+            [list](const std::vector<std::string>& archives) { list->replaceWithProducts(archives, false); });
+    }
+}
+
+// The restore window repairs rights through the rights window and asks for folders through
+// the folder chooser; both are built when it first needs them.
+void Windows::createRestoreBase()
+{
+    create(FRestoreBase);
+    FRestoreBase->setRightsRepair(ensure(FRescueLogins));
+    FRestoreBase->setPathChooser([this] {
+        TFChoosePath* chooser = ensure(FChoosePath);
+        return chooser ? chooser->choosePath() : std::string();
+    });
 }
 
 void Windows::createLocalBase()
@@ -252,8 +304,6 @@ void Windows::createISCOAMarks()
     FISCOAMarks->setOnClosed([this] {
         showMainAgain();
         createISCOAMarks();
-        if (FMain)
-            FMain->setActionWindow(8, FISCOAMarks.get());
     });
 }
 
@@ -301,20 +351,21 @@ void Windows::presentAccessCheck(const AccessCheckResult& result)
 
 void Windows::connectMainActions()
 {
-    const std::pair<int, QWidget*> targets[] = {
-        {1, FSettings.get()},       {2, FLog.get()},           {4, FUpdate.get()},
-        {5, FMessages.get()},       {7, FErrorLogZarvelStudent.get()}, {8, FISCOAMarks.get()},
-        {11, FSyncContent.get()},   {12, FFTPISOT.get()},      {13, FFTPSend.get()},
-        {14, FIndPlan.get()},       {15, FBaseBackUp.get()},   {16, FRestoreBase.get()},
-        {18, FRescueLogins.get()},  {20, FKeyFilial.get()},    {21, FBaseVersion.get()},
-        {22, FMarkProgress.get()},  {24, FAbout.get()},        {25, FListLesson.get()},
-        {30, FLibary.get()},        {31, FPay.get()},          {32, FContent.get()},
-        {33, FPrintPay.get()},      {34, FThemeCurs.get()},    {35, FAnketa.get()},
-        {36, FLocalBase.get()},     {37, FDiag.get()},         {38, FWaitingList.get()},
-        {40, FCreateIndPlan.get()}, {42, FRequest.get()},      {43, FTransportLog.get()},
-        {44, FTransportPackage.get()}, {46, FAppVersion.get()}, {49, FNews.get()},
-        {50, FAccessRORUD.get()},   {51, FScannerSessionRORUD.get()}, {52, FCurriculum.get()},
-        {53, FCalcUploadDC.get()},  {54, FADLSearch.get()},
+    const std::pair<int, std::function<QWidget*()>> targets[] = {
+        {1, onFirstUse(FSettings)},        {2, onFirstUse(FLog)},           {4, onFirstUse(FUpdate)},
+        {5, onFirstUse(FMessages)},        {7, onFirstUse(FErrorLogZarvelStudent)},
+        {8, onFirstUse(FISCOAMarks)},      {11, onFirstUse(FSyncContent)},  {12, onFirstUse(FFTPISOT)},
+        {13, onFirstUse(FFTPSend)},        {14, onFirstUse(FIndPlan)},      {15, onFirstUse(FBaseBackUp)},
+        {16, onFirstUse(FRestoreBase)},    {18, onFirstUse(FRescueLogins)}, {20, onFirstUse(FKeyFilial)},
+        {21, onFirstUse(FBaseVersion)},    {22, onFirstUse(FMarkProgress)}, {24, onFirstUse(FAbout)},
+        {25, onFirstUse(FListLesson)},     {30, onFirstUse(FLibary)},       {31, onFirstUse(FPay)},
+        {32, onFirstUse(FContent)},        {33, onFirstUse(FPrintPay)},     {34, onFirstUse(FThemeCurs)},
+        {35, onFirstUse(FAnketa)},         {36, onFirstUse(FLocalBase)},    {37, onFirstUse(FDiag)},
+        {38, onFirstUse(FWaitingList)},    {40, onFirstUse(FCreateIndPlan)}, {42, onFirstUse(FRequest)},
+        {43, onFirstUse(FTransportLog)},   {44, onFirstUse(FTransportPackage)},
+        {46, onFirstUse(FAppVersion)},     {49, onFirstUse(FNews)},         {50, onFirstUse(FAccessRORUD)},
+        {51, onFirstUse(FScannerSessionRORUD)}, {52, onFirstUse(FCurriculum)},
+        {53, onFirstUse(FCalcUploadDC)},   {54, onFirstUse(FADLSearch)},
     };
     for (const auto& [action, window] : targets)
         FMain->setActionWindow(action, window);
@@ -353,8 +404,8 @@ void Windows::reportFailure(const std::vector<std::string>& lines)
 void Windows::connectDownloadToDistribution()
 {
     QObject::connect(FFTPISOT.get(), &TFFTPISOT::distributionRequested, FFTPISOT.get(), [this] {
-        if (FSyncContent)
-            FSyncContent->openForAutomaticDistribution();
+        if (TFSyncContent* distribution = ensure(FSyncContent))
+            distribution->openForAutomaticDistribution();
     });
 }
 

@@ -1,9 +1,15 @@
 #pragma once
 // The single instance of every window of the program. The program entry creates the
-// splash window and three module windows; the splash window's start-up stages create the
-// rest through createStageWindow. Modules reach each other through these instances.
+// splash window; the splash window's start-up stages create the rest through
+// createStageWindow. Only the windows whose making does work of the start-up (the main
+// window, the message dialog, the settings window's access check, the update check, the
+// local base's preparation) are built at their stage; every other module window is built
+// on first use (its main-window action, another window or the sign-in chain needs it),
+// which keeps the start-up short and the memory of windows never opened free. Modules
+// reach each other through these instances.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -83,12 +89,24 @@ public:
     Windows(const Windows&) = delete;
     Windows& operator=(const Windows&) = delete;
 
-    // The splash window first, then the DC++ upload counter, users and ADL search windows.
+    // The splash window; the DC++ upload counter, users and ADL search windows wait for
+    // their first use.
     void createProgramEntryWindows();
 
     // Every window made so far, in the order of making; a window made again stands once,
     // in its new instance. Tools walk it to reach all windows without naming them.
     std::vector<QWidget*> all() const { return made_; }
+
+    // The window of slot, built now if it waits for its first use; null when its stage has
+    // not come (or it never will). Call on the UI thread.
+    template <class Window>
+    Window* ensure(std::unique_ptr<Window>& slot)
+    {
+        buildDeferred(&slot);
+        return slot.get();
+    }
+    // Builds every window that waits for its first use (tools that visit all windows).
+    void createAllWindows();
 
     void createStageWindow(const StartupStage& stage) override;
     void showMainWindow() override;
@@ -149,10 +167,20 @@ public:
 private:
     template <class Window, class... Extra>
     void create(std::unique_ptr<Window>& slot, Extra&&... extra);
+    // The slot's window is built by make on its first use.
+    template <class Window>
+    void defer(std::unique_ptr<Window>& slot, std::function<void()> make);
+    template <class Window>
+    void defer(std::unique_ptr<Window>& slot);
+    void buildDeferred(const void* slot);
+    template <class Window>
+    std::function<QWidget*()> onFirstUse(std::unique_ptr<Window>& slot);
     // Stage 12: the update window, with the fast-download window as its fetcher.
     void createUpdate();
     void registerWindow(QWidget* fresh, QWidget* replaced);
     void createModuleWindow(int stage);
+    void createListLesson();
+    void createRestoreBase();
     // Stage 26: the local-database window checks its file and upgrades the schema.
     void createLocalBase();
     // Stage 11: the testing-session viewer, made afresh each time it is closed.
@@ -174,6 +202,7 @@ private:
     ForwardingLogSink* localBasePane_ = nullptr;
     std::function<void()> quit_;
     std::vector<QWidget*> made_;
+    std::map<const void*, std::function<void()>> deferred_;
     std::unique_ptr<ChainHooks> chainHooks_;
     std::unique_ptr<UpdateFetcher> updateFetcher_;
     Pinger* pinger_ = nullptr;

@@ -247,11 +247,12 @@ TEST_F(MainWindowFlow, ClosingTheTestingSessionViewerReplacesItByAFreshOne)
     windows.createStageWindow({1, "", "TFMain", ""});
     windows.createStageWindow({11, "", "TFISCOAMarks", ""});
     windows.showMainWindow();
-    QPointer<TFISCOAMarks> first = windows.FISCOAMarks.get();
+    EXPECT_EQ(windows.FISCOAMarks, nullptr) << "the viewer is built on its first use";
     QAction* open = windows.FMain->actions().action(8);
     open->setEnabled(true);
     open->trigger();
-    ASSERT_TRUE(first->isVisible());
+    QPointer<TFISCOAMarks> first = windows.FISCOAMarks.get();
+    ASSERT_TRUE(first && first->isVisible());
     first->allStudents().setChecked(true);
 
     first->close();
@@ -262,6 +263,22 @@ TEST_F(MainWindowFlow, ClosingTheTestingSessionViewerReplacesItByAFreshOne)
     EXPECT_TRUE(windows.FISCOAMarks->isVisible());
     EXPECT_FALSE(windows.FISCOAMarks->allStudents().isChecked());
     windows.FISCOAMarks->close();
+}
+
+// Every action a tool bar shows carries a picture the tool bar can draw at its size.
+TEST_F(MainWindowFlow, ToolBarActionsHavePictures)
+{
+    windows.createStageWindow({1, "", "TFMain", ""});
+    int pictures = 0;
+    for (QToolBar* bar : windows.FMain->findChildren<QToolBar*>()) {
+        for (QAction* action : bar->actions()) {
+            if (action->isSeparator() || action->objectName().isEmpty())
+                continue;
+            EXPECT_FALSE(action->icon().pixmap(bar->iconSize()).isNull()) << action->objectName().toStdString();
+            ++pictures;
+        }
+    }
+    EXPECT_GE(pictures, 12);
 }
 
 }  // namespace

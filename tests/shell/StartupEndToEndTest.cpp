@@ -20,9 +20,11 @@
 #include "config/core/LocalBaseConnection.h"
 #include "config/ui/TFSettings.h"
 #include "dbservice/core/LocalBasePane.h"
+#include "dbservice/ui/TFBaseBackUp.h"
 #include "dbservice/core/LocalBaseSchema.h"
 #include "dbservice/ui/TFLocalBase.h"
 #include "localbase/LocalBaseCreator.h"
+#include "notify/ui/TFNews.h"
 #include "platform/process/ProcessLauncher.h"
 #include "platform/sqlite/SqliteSqlClient.h"
 #include "shell/core/ProgramVersion.h"
@@ -50,6 +52,14 @@ std::vector<QWidget*> windowsOfClass(std::string_view windowClass)
         if (name == widget->metaObject()->className())
             found.push_back(widget);
     return found;
+}
+
+// The windows whose making is part of the start-up's work; every other window waits for
+// its first use.
+bool builtAtStartUp(std::string_view windowClass)
+{
+    return windowClass == "TFMain" || windowClass == "TFDialog" || windowClass == "TFSettings" ||
+           windowClass == "TFUpdate" || windowClass == "TFLocalBase";
 }
 
 QString textOf(QWidget& window, const char* name)
@@ -111,6 +121,14 @@ TEST_F(StartupEndToEnd, WithSettingsEveryWindowIsCreatedAndTheMainWindowShown)
     ASSERT_TRUE(QTest::qWaitFor([&] { return windows.FMain && windows.FMain->isVisible(); }, WaitMs));
 
     for (const StartupStage& stage : StartupStages::all()) {
+        if (stage.createsWindow()) {
+            EXPECT_EQ(windowsOfClass(stage.windowClass).size(), builtAtStartUp(stage.windowClass) ? 1u : 0u)
+                << stage.windowClass;
+        }
+    }
+    EXPECT_TRUE(windowsOfClass("TFUsers").empty()) << "built on first use";
+    windows.createAllWindows();
+    for (const StartupStage& stage : StartupStages::all()) {
         if (!stage.createsWindow())
             continue;
         const auto found = windowsOfClass(stage.windowClass);
@@ -142,7 +160,8 @@ TEST_F(StartupEndToEnd, ClosingAModuleWindowShowsTheMainWindowAgain)
     ASSERT_TRUE(QTest::qWaitFor([&] { return windows.FMain && windows.FMain->isVisible(); }, WaitMs));
 
     windows.FMain->hide();
-    auto* module = static_cast<ModuleWindow*>(windowsOfClass("TFBaseBackUp").front());
+    ModuleWindow* module = windows.ensure(windows.FBaseBackUp);
+    ASSERT_NE(module, nullptr);
     module->show();
     module->close();
 
@@ -306,7 +325,8 @@ TEST_F(StartupEndToEnd, WithoutSettingsTheWizardIsShownAndNoLaterWindowExists)
     for (const StartupStage& stage : StartupStages::all()) {
         if (!stage.createsWindow())
             continue;
-        const std::size_t expected = stage.number <= StartupStages::SettingsStage ? 1u : 0u;
+        const bool built = stage.number <= StartupStages::SettingsStage && builtAtStartUp(stage.windowClass);
+        const std::size_t expected = built ? 1u : 0u;
         EXPECT_EQ(windowsOfClass(stage.windowClass).size(), expected) << stage.windowClass;
     }
     EXPECT_EQ(windows.FFirstStart->windowTitle(),
@@ -333,6 +353,7 @@ TEST_F(StartupEndToEnd, WizardFinishingResumesWithAFreshSettingsWindow)
     EXPECT_NE(windows.FSettings.get(), first);
     QTest::qWait(0);  // lets the replaced settings window be deleted
     EXPECT_EQ(windowsOfClass("TFSettings").size(), 1u);
+    windows.createAllWindows();
     for (const StartupStage& stage : StartupStages::all()) {
         if (stage.createsWindow()) {
             EXPECT_EQ(windowsOfClass(stage.windowClass).size(), 1u) << stage.windowClass;
@@ -360,7 +381,7 @@ TEST_F(StartupEndToEnd, PendingUpdateStartsTheUpdaterAndCreatesNoStageWindow)
         << folder.read("updater-ran");
     EXPECT_EQ(windows.FMain, nullptr);
     EXPECT_TRUE(windowsOfClass("TFMain").empty());
-    EXPECT_EQ(windowsOfClass("TFCalcUploadDC").size(), 1u);
+    EXPECT_EQ(windows.all().size(), 1u) << "the splash window alone";
 }
 
 // A profile name longer than a file name may be used to leave the splash hanging without
@@ -379,7 +400,7 @@ TEST_F(StartupEndToEnd, AProfileNameTooLongForAFileIsReportedAndTheStartUpFinish
     ASSERT_EQ(dialogs.size(), 1) << dialogs.join(QStringLiteral("\n---\n")).toStdString();
     EXPECT_TRUE(dialogs.front().contains(QString::fromStdString("Profile_" + name + ".ini"))) << dialogs.front().toStdString();
     EXPECT_TRUE(dialogs.front().contains(QStringLiteral("File name too long"))) << dialogs.front().toStdString();
-    EXPECT_EQ(windowsOfClass("TFNews").size(), 1u) << "every stage ran";
+    EXPECT_NE(windows.ensure(windows.FNews), nullptr) << "every stage ran";
     EXPECT_EQ(services.context().session.operatingMode, "Локальная");
 }
 

@@ -137,6 +137,7 @@ std::vector<QWidget*> DemoProgram::allWindows()
         windows_->showFirstStart();
         windows_->FFirstStart->hide();
     }
+    windows_->createAllWindows();
     return windows_->all();
 }
 

@@ -1,6 +1,7 @@
 #include "shell/ui/MainActionSet.h"
 
 #include <QAction>
+#include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStyle>
@@ -13,24 +14,41 @@
 namespace zt {
 namespace {
 
-// Icons of the tool bar's actions, from the platform style.
-QStyle::StandardPixmap iconOf(int number)
+struct ToolBarPicture {
+    QStyle::StandardPixmap standard;
+    const char* file;  // the style's own 32-pixel image of it, when it has one
+};
+
+// Pictures of the tool bar's actions, from the platform style's set.
+ToolBarPicture pictureOf(int number)
 {
     switch (number) {
-    case 3: return QStyle::SP_BrowserReload;
-    case 1: return QStyle::SP_FileDialogDetailedView;
-    case 5: return QStyle::SP_MessageBoxInformation;
-    case 12: return QStyle::SP_ArrowDown;
-    case 11: return QStyle::SP_DirOpenIcon;
-    case 32: return QStyle::SP_FileDialogInfoView;
-    case 35: return QStyle::SP_FileDialogContentsView;
-    case 40: return QStyle::SP_FileDialogNewFolder;
-    case 14: return QStyle::SP_TrashIcon;
-    case 15: return QStyle::SP_DriveHDIcon;
-    case 18: return QStyle::SP_DialogApplyButton;
-    case 25: return QStyle::SP_FileIcon;
-    default: return QStyle::SP_CustomBase;
+    case 3: return {QStyle::SP_BrowserReload, "refresh"};
+    case 1: return {QStyle::SP_FileDialogDetailedView, "viewdetailed"};
+    case 5: return {QStyle::SP_MessageBoxInformation, nullptr};
+    case 12: return {QStyle::SP_ArrowDown, "down"};
+    case 11: return {QStyle::SP_DirOpenIcon, "diropen"};
+    case 32: return {QStyle::SP_FileDialogInfoView, "fileinfo"};
+    case 35: return {QStyle::SP_FileDialogContentsView, "filecontents"};
+    case 40: return {QStyle::SP_FileDialogNewFolder, "newdirectory"};
+    case 14: return {QStyle::SP_TrashIcon, "trash"};
+    case 15: return {QStyle::SP_DriveHDIcon, "harddrive"};
+    case 18: return {QStyle::SP_DialogApplyButton, "standardbutton-apply"};
+    case 25: return {QStyle::SP_FileIcon, "file"};
+    default: return {QStyle::SP_CustomBase, nullptr};
     }
+}
+
+// One image per picture: the style's full icon decodes every size it carries (up to 128
+// pixels) at once, which made a seventh of the program's start-up.
+QIcon toolBarIcon(const ToolBarPicture& picture, QWidget* window)
+{
+    if (picture.file) {
+        QIcon icon(QStringLiteral(":/qt-project.org/styles/commonstyle/images/%1-32.png").arg(QLatin1String(picture.file)));
+        if (!icon.isNull())
+            return icon;
+    }
+    return window->style()->standardIcon(picture.standard);
 }
 
 }  // namespace
@@ -49,8 +67,8 @@ void MainActionSet::createActions(QWidget* window)
         auto* action = new QAction(QString::fromUtf8(entry.menuCaption ? entry.menuCaption : entry.caption), this);
         action->setObjectName(QStringLiteral("Action%1").arg(entry.number));
         action->setToolTip(QString::fromUtf8(entry.caption));
-        if (iconOf(entry.number) != QStyle::SP_CustomBase)
-            action->setIcon(window->style()->standardIcon(iconOf(entry.number)));
+        if (const ToolBarPicture picture = pictureOf(entry.number); picture.standard != QStyle::SP_CustomBase)
+            action->setIcon(toolBarIcon(picture, window));
         action->setEnabled(false);
         const int number = entry.number;
         connect(action, &QAction::triggered, this, [this, number] { emit triggered(number); });

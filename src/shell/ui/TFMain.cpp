@@ -220,7 +220,12 @@ void TFMain::showEvent(QShowEvent* event)
     applySkin();
 }
 
-void TFMain::setActionWindow(int action, QWidget* window) { windows_[action] = window; }
+void TFMain::setActionWindow(int action, QWidget* window)
+{
+    setActionWindow(action, [window] { return window; });
+}
+
+void TFMain::setActionWindow(int action, std::function<QWidget*()> window) { windows_[action] = std::move(window); }
 
 void TFMain::presentAccessCheck(const AccessCheckResult& result)
 {
@@ -271,9 +276,9 @@ void TFMain::runAction(int number)
 void TFMain::openWindow(int action)
 {
     const auto found = windows_.find(action);
-    if (found == windows_.end() || !found->second)
+    QWidget* window = found == windows_.end() || !found->second ? nullptr : found->second();
+    if (!window)
         return;
-    QWidget* window = found->second;
     hide();
     window->show();
     window->raise();

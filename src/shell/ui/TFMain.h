@@ -49,8 +49,10 @@ public:
     QLabel& levelLabel() { return *levelLabel_; }
     QLabel& operatingModeLabel() { return *modeLabel_; }
 
-    // The window an action opens (actions that open a module, 16, 46 and 49).
+    // The window an action opens (actions that open a module, 16, 46 and 49). The second
+    // form gives the window when the action is used, so it can be built on first use.
     void setActionWindow(int action, QWidget* window);
+    void setActionWindow(int action, std::function<QWidget*()> window);
     // Runs the access check again (the settings window's check).
     void setReCheck(std::function<void()> reCheck) { reCheck_ = std::move(reCheck); }
     // The post-sign-in steps of modules built later; by default they do nothing.
@@ -98,7 +100,7 @@ private:
     QLabel* levelLabel_ = nullptr;
     QLabel* modeLabel_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;
-    std::map<int, QWidget*> windows_;
+    std::map<int, std::function<QWidget*()>> windows_;
     std::function<void()> reCheck_;
     MainChainHooks notBuiltYet_;
     MainChainHooks* hooks_ = &notBuiltYet_;
