@@ -33,6 +33,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // Subclasses that override it call it first.
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     // A window may refuse or delay closing (for example to ask whether to save).
     virtual bool confirmClose() { return true; }
 

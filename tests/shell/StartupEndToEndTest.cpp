@@ -163,10 +163,18 @@ TEST_F(StartupEndToEnd, ClosingAModuleWindowShowsTheMainWindowAgain)
     ModuleWindow* module = windows.ensure(windows.FBaseBackUp);
     ASSERT_NE(module, nullptr);
     module->show();
+    const auto controls = module->findChildren<QWidget*>().size();
     module->close();
 
     EXPECT_FALSE(module->isVisible());
     EXPECT_TRUE(windows.FMain->isVisible());
+    // Hidden, it gives back its native window and back buffer, and keeps its controls.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !module->testAttribute(Qt::WA_WState_Created); }, WaitMs));
+    module->show();
+    EXPECT_TRUE(module->isVisible());
+    EXPECT_NE(module->windowHandle(), nullptr);
+    EXPECT_EQ(module->findChildren<QWidget*>().size(), controls);
+    module->close();
 }
 
 TEST_F(StartupEndToEnd, StartedWindowsShareTheDialogAndTheMainLog)
