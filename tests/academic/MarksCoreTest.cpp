@@ -7,7 +7,7 @@
 
 #include "academic/AcademicFixture.h"
 #include "academic/core/BracedId.h"
-#include "academic/core/ExportFileName.h"
+#include "academic/core/PageFileName.h"
 #include "academic/core/MarkProgress.h"
 #include "academic/core/MarkStatements.h"
 #include "academic/core/MarkTrace.h"
@@ -126,7 +126,7 @@ TEST(BracedId, AddsAndTakesOffOnlyEnclosingBraces)
         EXPECT_EQ(BracedId::bare(text), plain) << text;
 }
 
-TEST(ExportFileName, KeepsThePageInItsFolderAndRefusesAnEmptyName)
+TEST(PageFileName, KeepsThePageInItsFolderAndRefusesAnEmptyName)
 {
     const std::pair<const char*, const char*> cases[] = {
         {"Итоговые оценки - Иванов", "Итоговые оценки - Иванов.htm"},
@@ -136,9 +136,9 @@ TEST(ExportFileName, KeepsThePageInItsFolderAndRefusesAnEmptyName)
         {".", "..htm"},
     };
     for (const auto& [typed, name] : cases)
-        EXPECT_EQ(ExportFileName::make(typed, ".htm"), name) << typed;
+        EXPECT_EQ(PageFileName::withExtension(typed, ".htm"), name) << typed;
     for (const char* empty : {"", "   ", "\t"})
-        EXPECT_THROW(ExportFileName::make(empty, ".htm"), ExportFileNameError) << empty;
+        EXPECT_THROW(PageFileName::withExtension(empty, ".htm"), PageFileNameError) << empty;
 }
 
 const ShownTable HostileMarks{
@@ -184,7 +184,7 @@ TEST_F(MarksCore, TheExportWritesIntoItsFolderUnderASafeName)
     const auto file = core.exportPage("Итоговые оценки - Иванов/Петров: 2", "Иванов", HostileMarks);
     EXPECT_EQ(file, folder / "Оценки" / "Итоговые оценки - Иванов_Петров_ 2.htm");
     EXPECT_EQ(folder.read("Оценки/Итоговые оценки - Иванов_Петров_ 2.htm"), MarksPage::bytes("Иванов", HostileMarks));
-    EXPECT_THROW(core.exportPage(" ", "Иванов", HostileMarks), ExportFileNameError);
+    EXPECT_THROW(core.exportPage(" ", "Иванов", HostileMarks), PageFileNameError);
 }
 
 TEST_F(MarksCore, SessionsShowIdentifiersInBracesAndDates)

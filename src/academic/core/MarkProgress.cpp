@@ -1,7 +1,7 @@
 #include "academic/core/MarkProgress.h"
 
 #include "academic/core/AcademicStatements.h"
-#include "academic/core/ExportFileName.h"
+#include "academic/core/PageFileName.h"
 #include "academic/core/MarksPage.h"
 #include "common/AtomicFile.h"
 #include "config/core/AppContext.h"
@@ -45,7 +45,7 @@ std::filesystem::path MarkProgress::exportPage(const std::string& fileName, cons
                                                const ShownTable& table)
 {
     const std::filesystem::path folder = context_.programFolder / Folder;
-    const std::filesystem::path file = folder / ExportFileName::make(fileName, ".htm");
+    const std::filesystem::path file = folder / PageFileName::withExtension(fileName, ".htm");
     std::filesystem::create_directories(folder);
     AtomicFile::write(file, MarksPage::bytes(student, table));
     return file;

@@ -40,7 +40,7 @@ public:
     // The export file name a marks button proposes.
     static std::string fileName(MarkTable table, const std::string& student);
     // Writes the page into "Оценки" as fileName + ".htm" (created or replaced) and returns
-    // its path. Throws ExportFileNameError for an empty name.
+    // its path. Throws PageFileNameError for an empty name.
     std::filesystem::path exportPage(const std::string& fileName, const std::string& student, const ShownTable& table);
 
 private:

@@ -21,6 +21,13 @@ std::string PageFileName::fromTexts(const std::string& name)
     return safe;
 }
 
+std::string PageFileName::withExtension(const std::string& name, const std::string& extension)
+{
+    if (trimmedText(name).empty())
+        throw PageFileNameError("Не указано имя файла.");
+    return fromTexts(name) + extension;
+}
+
 std::string PageFileName::typed(const std::string& name)
 {
     if (trimmedText(name).empty())

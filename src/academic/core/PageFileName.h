@@ -19,6 +19,9 @@ public:
     static std::string fromTexts(const std::string& name);
     // The typed name as it is, or PageFileNameError.
     static std::string typed(const std::string& name);
+    // A page's file: the name (typed or made from texts) in its safe form followed by
+    // extension; PageFileNameError when the name is empty or only blanks.
+    static std::string withExtension(const std::string& name, const std::string& extension);
 };
 
 }  // namespace zt

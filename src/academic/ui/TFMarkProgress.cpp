@@ -7,7 +7,7 @@
 
 #include <exception>
 
-#include "academic/core/ExportFileName.h"
+#include "academic/core/PageFileName.h"
 #include "academic/ui/TFFrameStudentList.h"
 #include "academic/ui/MarkViewerParts.h"
 #include "common/SqlText.h"
