@@ -57,7 +57,7 @@ struct Branch : ContentFixture {
         log.clear();
         OrderRunOptions options;
         options.contentFolders = settings.contentFolders;
-        options.downloadFolder = (folder / "download").string();
+        options.downloadFolder = downloadFolder;
         options.skipUpload = skipUpload;
         options.passive = true;
         return exchange->run(options, view);
@@ -67,6 +67,7 @@ struct Branch : ContentFixture {
 
     RecordingLogSink log;
     RecordingOrderView view;
+    std::string downloadFolder = (folder / "download").string();
     bool reachable = true;
     std::unique_ptr<OrderExchange> exchange;
 };
@@ -338,6 +339,8 @@ TEST_P(OrderExchangeEarlyEnd, EndsBeforeAnyFtpWorkWithItsLine)
         std::filesystem::remove(a.folder / "download");
     if (which == "unreachable")
         a.reachable = false;
+    if (which == "blank")
+        a.downloadFolder = "  ";  // never taken for the root folder
     central.zip = {{File, A, 1}};
     const OrderRunOutcome outcome = a.run();
     EXPECT_FALSE(outcome.completed);
@@ -352,6 +355,7 @@ INSTANTIATE_TEST_SUITE_P(
     Run, OrderExchangeEarlyEnd,
     ::testing::Values(EarlyEnd{"settings", "Не удалось получить настройки из сервера Зарвел-Инженер."},
                       EarlyEnd{"folder", ""},
+                      EarlyEnd{"blank", "Папки  не существует. Создайте её."},
                       EarlyEnd{"unreachable", "Нет связи с сервером обмена. Продолжение невозможно."}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -23,7 +23,8 @@
 namespace zt {
 namespace {
 
-constexpr int ProbeTimeoutMs = 2000;
+// Echo and connection test together stay within the time Stop may take.
+constexpr int ProbeTimeoutMs = 1000;
 
 bool fileExists(const std::string& path)
 {
