@@ -165,7 +165,11 @@ void Windows::createModuleWindow(int stage)
         connectSettingsToMain();
         break;
     case 6: create(FSyncContent); break;
-    case 7: create(FFTPSend); break;
+    case 7:
+        create(FFTPSend);
+        FFTPSend->setNetworkProbes(pinger_, tcp_);
+        connectOrdersToDistribution();
+        break;
     case 8: create(FErrorLogZarvelStudent); break;
     case 9: create(FAbout); break;
     case 10: create(FIndPlan); break;
@@ -353,6 +357,15 @@ void Windows::reportFailure(const std::vector<std::string>& lines)
 void Windows::connectDownloadToDistribution()
 {
     QObject::connect(FFTPISOT.get(), &TFFTPISOT::distributionRequested, FFTPISOT.get(), [this] {
+        if (FSyncContent)
+            FSyncContent->openForAutomaticDistribution();
+    });
+}
+
+// The order exchange hands the files it downloaded to the same distribution window.
+void Windows::connectOrdersToDistribution()
+{
+    QObject::connect(FFTPSend.get(), &TFFTPSend::distributionRequested, FFTPSend.get(), [this] {
         if (FSyncContent)
             FSyncContent->openForAutomaticDistribution();
     });
