@@ -105,6 +105,7 @@ bool OrderExchange::refresh(OrderExchangeView& view, const std::vector<std::stri
     log_.addLine("Готово");
     view.showList(list_);
     view.setPosition(0);
+    view.setMaximum(0);
     return true;
 }
 

@@ -158,9 +158,11 @@ QWidget* TFFTPSend::buildTop()
     auto* memo = new QPlainTextEdit(top);
     memo->setObjectName(QStringLiteral("Memo1"));
     memo->setReadOnly(true);
+    QStringList text;
     for (const char* line : Description)
-        memo->appendPlainText(QString::fromUtf8(line));
-    memo->setFixedHeight(110);
+        text << QString::fromUtf8(line);
+    memo->setPlainText(text.join(QLatin1Char('\n')));
+    memo->setFixedHeight(memo->fontMetrics().lineSpacing() * 8 + 12);
     row->addWidget(memo, 1);
 
     auto* stats = new QGroupBox(QStringLiteral("Стастистика файла"), top);
