@@ -73,7 +73,7 @@ double ours(zt::OrderExchange& exchange)
     grid.table().setHeaders(headers);
     GridView view(grid);
     const auto start = Clock::now();
-    if (!exchange.refresh(view, {}))
+    if (!exchange.refresh(view))
         std::fprintf(stderr, "the refresh failed\n");
     grid.grab();
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();

@@ -42,8 +42,6 @@ class OrderExchangeStandin : public ::testing::Test, protected AppFixture {
 protected:
     OrderExchangeStandin()
     {
-        std::filesystem::copy(std::filesystem::path(ZT_DEMO_DIR) / "exchanger", folder / "exchanger",
-                              std::filesystem::copy_options::recursive);
         std::filesystem::create_directories(folder / "Content");
         std::filesystem::create_directories(folder / "Download");
         std::filesystem::copy_file(std::filesystem::path(ZT_DEMO_DIR) / "orders/5108.zip", folder / "Content/5108.zip");
@@ -53,7 +51,15 @@ protected:
         session.filialId = "305";
     }
 
-    TransferServer exchanger{"ftp", folder / "exchanger", {}, "filial", "demo"};
+    // The exchanger's root: a copy of the demo's, as scripts/run.sh makes it.
+    static std::filesystem::path demoExchanger(const TempFolder& folder)
+    {
+        std::filesystem::copy(std::filesystem::path(ZT_DEMO_DIR) / "exchanger", folder / "exchanger",
+                              std::filesystem::copy_options::recursive);
+        return folder / "exchanger";
+    }
+
+    TransferServer exchanger{"ftp", demoExchanger(folder), {}, "filial", "demo"};
     StandinProcess standin{{portScript(folder, exchanger.port()), ZT_DEMO_DIR "/sql"}};
     OdbcSqlClient odbc;
     RecordingLogSink log;

@@ -101,7 +101,7 @@ TEST_F(OrderExchangeTest, AnOrderTravelsFromTheHolderToTheBranchThatOrderedIt)
     central.zip = {{File, A, 1}};
     b.folder.write("content/" + File, product());
 
-    ASSERT_TRUE(a.exchange->refresh(a.view, {}));
+    ASSERT_TRUE(a.exchange->refresh(a.view));
     EXPECT_EQ(a.view.cellsOf(File), (std::vector<std::string>{File, "Нет", "1", "Да"}));
 
     const OrderRunOutcome upload = b.run();
@@ -391,7 +391,7 @@ TEST_F(OrderExchangeTest, StopDuringARefreshLeavesThePartOfTheListBuiltSoFar)
     for (int i = 0; i < 50; ++i)
         central.zip.push_back({std::to_string(i) + ".zip", C, 1});
     RecordingOrderView stopping(10);
-    EXPECT_FALSE(a.exchange->refresh(stopping, {}));
+    EXPECT_FALSE(a.exchange->refresh(stopping));
     EXPECT_TRUE(a.log.contains("Обновление прервано..."));
     EXPECT_FALSE(a.log.contains("Готово"));
     EXPECT_EQ(stopping.rows().size(), 11u);

@@ -26,13 +26,13 @@ namespace {
 // Echo and connection test together stay within the time Stop may take.
 constexpr int ProbeTimeoutMs = 1000;
 
-bool fileExists(const std::string& path)
+}  // namespace
+
+bool OrderExchange::fileExists(const std::string& path)
 {
     std::error_code error;
     return std::filesystem::is_regular_file(path, error);
 }
-
-}  // namespace
 
 OrderExchange::OrderExchange(AppContext& context, LogSink& log, FtpFactory ftp, Reachable reachable)
     : context_(context), log_(log), newFtp_(std::move(ftp)), reachable_(std::move(reachable))
@@ -62,7 +62,7 @@ ExchangerSettings OrderExchange::loadExchangerSettings()
     return exchanger_;
 }
 
-bool OrderExchange::refresh(OrderExchangeView& view, const std::vector<std::string>&)
+bool OrderExchange::refresh(OrderExchangeView& view)
 {
     view_ = &view;
     view.setMaximum(0);
@@ -147,7 +147,7 @@ OrderRunOutcome OrderExchange::run(const OrderRunOptions& options, OrderExchange
     }
     log_.addLine("  Соединение " + exchanger_.server + ":" + exchanger_.port + " существует.");
     log_.addLine("Обновляем список файлов на всякий случай....");
-    if (!refresh(view, options.contentFolders) && !view.stopRequested())
+    if (!refresh(view) && !view.stopRequested())
         return outcome;
 
     stageOne();
@@ -224,7 +224,9 @@ bool OrderExchange::acceptableName(const std::string& file)
     return false;
 }
 
-std::unique_ptr<FtpClient> OrderExchange::connect()
+std::unique_ptr<FtpClient> OrderExchange::connect() { return openSession(TimeoutSeconds, view_); }
+
+std::unique_ptr<FtpClient> OrderExchange::openSession(long timeoutSeconds, const Progress* stop)
 {
     auto ftp = newFtp_();
     FtpLogin login;
@@ -233,8 +235,8 @@ std::unique_ptr<FtpClient> OrderExchange::connect()
     login.user = exchanger_.login;
     login.password = exchanger_.password;
     login.passive = options_->passive;
-    login.timeoutSeconds = TimeoutSeconds;
-    login.stop = view_;
+    login.timeoutSeconds = timeoutSeconds;
+    login.stop = stop;
     ftp->connect(login);
     return ftp;
 }

@@ -26,6 +26,7 @@ class FtpClient;
 class LogSink;
 class OrderExchangeView;
 class Pinger;
+class Progress;
 class TcpProbe;
 
 struct OrderRunOptions {
@@ -63,7 +64,7 @@ public:
 
     // "Обновить": the list rebuilt from ZIP. False when the settings or the list could not be
     // read or Stop ended it.
-    bool refresh(OrderExchangeView& view, const std::vector<std::string>& contentFolders);
+    bool refresh(OrderExchangeView& view);
     // "Проверить заказы".
     OrderRunOutcome run(const OrderRunOptions& options, OrderExchangeView& view);
 
@@ -78,6 +79,9 @@ private:
     // EnterExchangeFolder: "/" then the folder; when either fails, "/", create, enter.
     bool enterExchangeFolder(FtpClient& ftp);
     std::unique_ptr<FtpClient> connect();
+    // A session to the exchanger; bound to Stop when stop is given.
+    std::unique_ptr<FtpClient> openSession(long timeoutSeconds, const Progress* stop);
+    static bool fileExists(const std::string& path);
     bool stageBegins(const char* headline, std::size_t& rows);
     bool stopNoticed(std::size_t row, std::size_t rows);
     void stageOne();

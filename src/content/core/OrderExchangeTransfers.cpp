@@ -18,12 +18,6 @@ namespace {
 
 constexpr long CleanupTimeoutSeconds = 2;
 
-bool fileExists(const std::string& path)
-{
-    std::error_code error;
-    return std::filesystem::is_regular_file(path, error);
-}
-
 }  // namespace
 
 void OrderExchange::stageTwo()
@@ -159,15 +153,7 @@ bool OrderExchange::uploadArrived(FtpClient& ftp, const std::string& file, std::
 std::unique_ptr<FtpClient> OrderExchange::cleanupSession()
 {
     // Not bound to Stop (a stopped upload still has its remains removed), but short.
-    auto ftp = newFtp_();
-    FtpLogin login;
-    login.host = exchanger_.server;
-    login.port = exchanger_.portNumber();
-    login.user = exchanger_.login;
-    login.password = exchanger_.password;
-    login.passive = options_->passive;
-    login.timeoutSeconds = CleanupTimeoutSeconds;
-    ftp->connect(login);
+    auto ftp = openSession(CleanupTimeoutSeconds, nullptr);
     ftp->changeDirectory("/");
     ftp->changeDirectory(exchanger_.folder);
     return ftp;

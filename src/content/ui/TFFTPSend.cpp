@@ -346,9 +346,8 @@ void TFFTPSend::refresh()
         return;
     begin();
     fillFromSettings();
-    std::vector<std::string> folders = context_.settings.contentFolders;
     try {
-        BackgroundJob::runInteractive([&] { return exchange_->refresh(*view_, folders); });
+        BackgroundJob::runInteractive([&] { return exchange_->refresh(*view_); });
         showExchanger();
     } catch (const std::exception& error) {
         end();
