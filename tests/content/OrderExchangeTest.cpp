@@ -219,6 +219,11 @@ TEST_F(OrderExchangeTest, AnUploadTheExchangerDidNotReceiveWholeIsRetriedNextRun
     EXPECT_TRUE(hasLine(b.lines(), "Не удалось отправить файл."));
     EXPECT_TRUE(hasLine(b.lines(), "Удаляем недозагруженный файл с сервера " + File));
     EXPECT_TRUE(hasLine(b.events.texts(), "Не смог закачать по FTP Файл " + File + " на файлообменник 127.0.0.1"));
+    // The pending upload as both branches see it.
+    ASSERT_TRUE(a.exchange->refresh(a.view));
+    EXPECT_EQ(a.view.cellsOf(File), (std::vector<std::string>{File, "Качают", "1", "Да"}));
+    ASSERT_TRUE(b.exchange->refresh(b.view));
+    EXPECT_EQ(b.view.cellsOf(File), (std::vector<std::string>{File, "Качаем", "1", "Нет"}));
 
     auto server = startServer();
     b.run();
@@ -239,6 +244,11 @@ TEST_F(OrderExchangeTest, ABrokenDownloadLeavesNoFileAndTheNextRunCompletesIt)
     EXPECT_EQ(central.zip, (std::vector<ZipRow>{{File, A, 1}, {File, B, 4}, {File, A, 3}}));
     EXPECT_EQ(a.folder.read("download/" + File), "older copy");
     EXPECT_TRUE(hasLine(a.lines(), "   Не удалось скачать " + File));
+    // The unfinished download as both branches see it.
+    ASSERT_TRUE(a.exchange->refresh(a.view));
+    EXPECT_EQ(a.view.cellsOf(File), (std::vector<std::string>{File, "Да", "2", "Недокачали"}));
+    ASSERT_TRUE(b.exchange->refresh(b.view));
+    EXPECT_EQ(b.view.cellsOf(File), (std::vector<std::string>{File, "Да", "2", "Нет"}));
 
     auto server = startServer();
     EXPECT_EQ(a.run().downloaded, 1);
