@@ -14,7 +14,11 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <QTimer>
+
 #include "content/CentralZipFake.h"
+#include "content/core/ExchangerSettings.h"
+#include "content/core/OrderStatements.h"
 #include "content/ContentFixture.h"
 #include "content/ui/TFFTPSend.h"
 #include "platform/curl/CurlFtpClient.h"
@@ -124,6 +128,28 @@ TEST_F(TFFTPSendTest, TheHomeModeNeverUploadsAndSettingsThatCannotBeReadAreSaid)
     EXPECT_FALSE(autoSync->isEnabled());
     EXPECT_TRUE(noUpload->isChecked());
     EXPECT_FALSE(noUpload->isEnabled());
+}
+
+TEST_F(TFFTPSendTest, StopEndsARefreshWaitingOnTheServer)
+{
+    ScriptedSqlClient slow;
+    useSql(slow);
+    slow.answer(ExchangerSettings::statement(), {"FTPTemp", "FTPLogin", "FTPPassword", "FTPFolder", "FTPPort"},
+                {{SqlValue("127.0.0.1"), SqlValue("filial"), SqlValue("demo"), SqlValue("Exchange"), SqlValue("21")}});
+    slow.stall(OrderStatements::selectOrders());
+    TFFTPSend window(context);
+    window.show();
+    QTimer::singleShot(300, &window, [&] {
+        EXPECT_TRUE(window.findChild<PictureButton*>("Button4")->isVisible());
+        EXPECT_FALSE(window.findChild<PictureButton*>("Button1")->isVisible());
+        window.stop();
+    });
+    window.refresh();  // returns once the cancelled statement has ended
+    EXPECT_TRUE(paneHas(window.log(), "Обновление прервано...")) << shown(window.log());
+    EXPECT_FALSE(paneHas(window.log(), "Готово"));
+    EXPECT_FALSE(window.isBusy());
+    EXPECT_TRUE(window.findChild<PictureButton*>("Button1")->isVisible());
+    EXPECT_FALSE(window.findChild<PictureButton*>("Button4")->isVisible());
 }
 
 TEST_F(TFFTPSendTest, ARunThatDownloadedHandsOverToTheDistribution)

@@ -80,7 +80,15 @@ bool OrderExchange::refresh(OrderExchangeView& view)
     list_.clear();
     view.showList(list_);
     log_.addLine("Загружаем список заказов");
-    const SqlResult result = context_.sql.open(central(), OrderStatements::selectOrders());
+    SqlResult result;
+    try {
+        result = context_.sql.open(central(), OrderStatements::selectOrders());
+    } catch (const SqlCancelled&) {
+        if (!view.stopRequested())
+            throw;
+        log_.addLine("Обновление прервано...");  // Stop cancelled the waiting statement
+        return false;
+    }
     view.setMaximum(static_cast<std::int64_t>(result.rows.size()));
     const std::string& own = context_.session.filialId;
     std::int64_t n = 0;

@@ -376,8 +376,13 @@ void TFFTPSend::checkOrders()
         outcome = BackgroundJob::runInteractive([&] { return exchange_->run(options, *view_); });
         showExchanger();
     } catch (const std::exception& error) {
+        // A statement that Stop cancelled is the end the user asked for, not a failure.
+        const bool stopped = gauges_->stopRequested();
         end();
-        reportFailure(error.what());
+        if (stopped)
+            log_->addLine("Обработка заказов прервана...");
+        else
+            reportFailure(error.what());
         return;
     }
     end();
