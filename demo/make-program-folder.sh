@@ -114,6 +114,9 @@ for product in 5101.zip 5102.zip 5103.ZIP 5105.zip 5107.zip; do
   : > "$home/Content/Disk1/internal/$product"
 done
 : > "$home/Content/Disk2/internal/5101.zip"
+# A product another branch ordered through the file exchanger (the order exchange gives it away).
+cp "$demo/orders/5108.zip" "$home/Content/Disk1/internal/5108.zip.tmp"
+mv "$home/Content/Disk1/internal/5108.zip.tmp" "$home/Content/Disk1/internal/5108.zip"
 mkdir -p "$home/DC++/Logs"
 cp "$demo/dcpp/Uploads.log" "$home/DC++/Logs/Uploads.log.tmp"
 mv "$home/DC++/Logs/Uploads.log.tmp" "$home/DC++/Logs/Uploads.log"

@@ -203,7 +203,13 @@ void Windows::createModuleWindow(int stage)
         connectSettingsToMain();
         break;
     case 6: defer(FSyncContent); break;
-    case 7: defer(FFTPSend); break;
+    case 7:
+        defer(FFTPSend, [this] {
+            create(FFTPSend);
+            FFTPSend->setNetworkProbes(pinger_, tcp_);
+            connectOrdersToDistribution();
+        });
+        break;
     case 8: defer(FErrorLogZarvelStudent); break;
     case 9: defer(FAbout); break;
     case 10: defer(FIndPlan); break;
@@ -404,6 +410,15 @@ void Windows::reportFailure(const std::vector<std::string>& lines)
 void Windows::connectDownloadToDistribution()
 {
     QObject::connect(FFTPISOT.get(), &TFFTPISOT::distributionRequested, FFTPISOT.get(), [this] {
+        if (TFSyncContent* distribution = ensure(FSyncContent))
+            distribution->openForAutomaticDistribution();
+    });
+}
+
+// The order exchange hands the files it downloaded to the same distribution window.
+void Windows::connectOrdersToDistribution()
+{
+    QObject::connect(FFTPSend.get(), &TFFTPSend::distributionRequested, FFTPSend.get(), [this] {
         if (TFSyncContent* distribution = ensure(FSyncContent))
             distribution->openForAutomaticDistribution();
     });

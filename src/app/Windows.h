@@ -195,6 +195,7 @@ private:
     // The windows the main window's actions open.
     void connectMainActions();
     void connectDownloadToDistribution();
+    void connectOrdersToDistribution();
 
     AppContext& context_;
     QtDialogs& dialogs_;

@@ -39,7 +39,8 @@ public:
     virtual void disconnect() = 0;
     virtual void changeDirectory(const std::string& path) = 0;
     virtual void makeDirectory(const std::string& name) = 0;
-    // Size of a remote file in bytes, or -1 when it does not exist.
+    // Size of a remote file in bytes, or -1 when the server says it does not exist (550);
+    // any other failure, a refused SIZE included, throws FtpError.
     virtual std::int64_t size(const std::string& remoteName) = 0;
     // Downloads into targetPath under a temporary name, renamed only when exactly the size
     // the server reported (SIZE) arrived; more data than that fails at once. A broken

@@ -18,6 +18,14 @@ void TextTableModel::setRows(std::vector<Row> rows)
     endResetModel();
 }
 
+void TextTableModel::setRow(int row, Row cells)
+{
+    if (row < 0 || static_cast<std::size_t>(row) >= rows_.size())
+        return;
+    rows_[static_cast<std::size_t>(row)] = std::move(cells);
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
 const std::string& TextTableModel::cell(int row, int column) const
 {
     static const std::string none;

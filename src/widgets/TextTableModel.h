@@ -21,6 +21,8 @@ public:
     void setHeaders(const QStringList& headers);
     // Replaces every row; a row shorter than the headers shows empty cells.
     void setRows(std::vector<Row> rows);
+    // Replaces one row in place (the view redraws that row only); ignored outside the table.
+    void setRow(int row, Row cells);
     const std::vector<Row>& rows() const { return rows_; }
     // The cell's text, or empty outside the table.
     const std::string& cell(int row, int column) const;

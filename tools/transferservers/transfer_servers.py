@@ -18,6 +18,7 @@ Lying answers (each a fault a client must not take for the file):
     FTP  --extra-bytes N       RETR sends N bytes more than the file holds
     FTP  --rest-ignored        REST is accepted, but RETR sends from the start
     FTP  --stall-command CMD   CMD (SIZE, MDTM, ...) never gets a reply
+    FTP  --refuse-command CMD  CMD is answered "502 Command not implemented."
     FTP  --stall-banner        a connection is accepted, the greeting never comes
     HTTP --redirect-to URL     every answer is a 302 to URL with an HTML page as body
     HTTP --get-length-delta D  GET announces its length + D and sends the real data
@@ -123,6 +124,9 @@ def serve_ftp(args):
         def pre_process_command(self, line, cmd, arg):
             log_line(args, line if cmd != "PASS" else "PASS ***")
             if args.stall_command and cmd == args.stall_command.upper():
+                return
+            if args.refuse_command and cmd == args.refuse_command.upper():
+                self.respond("502 Command not implemented.")
                 return
             return super().pre_process_command(line, cmd, arg)
 
@@ -281,6 +285,7 @@ def main():
     parser.add_argument("--extra-bytes", type=int, default=0)
     parser.add_argument("--rest-ignored", action="store_true")
     parser.add_argument("--stall-command")
+    parser.add_argument("--refuse-command")
     parser.add_argument("--stall-banner", action="store_true")
     parser.add_argument("--redirect-to")
     parser.add_argument("--get-length-delta", type=int, default=0)

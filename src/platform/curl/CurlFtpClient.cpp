@@ -310,6 +310,9 @@ std::int64_t CurlFtpClient::size(const std::string& remoteName)
     if (code != CURLE_OK)
         throw FtpError(where(remoteName) + ": " + call.reason(code));
     const std::int64_t length = call.announcedLength();
+    // No size without a 213 reply: a refused SIZE says nothing about whether the file exists.
+    if (length < 0)
+        throw FtpError(where(remoteName) + ": the server gave no size (SIZE refused)");
     knownSizes_[remoteName] = length;
     return length;
 }

@@ -120,6 +120,19 @@ TEST_F(CurlFtpClientTest, SizeAndRetrieveInBothModes)
     EXPECT_TRUE(receivedLine(server, "EPSV") || receivedLine(server, "PASV"));
 }
 
+// Only a 550 answer to SIZE says a file is missing; a server that refuses SIZE tells
+// nothing about the file, so that is a failure, never "missing".
+TEST_F(CurlFtpClientTest, ARefusedSizeIsAFailureNotAMissingFile)
+{
+    TransferServer server("ftp", folder / "server", {"--refuse-command", "SIZE"});
+    CurlFtpClient ftp;
+    open(ftp, server);
+    for (const char* name : {"405060.zip", "999999.zip"}) {
+        SCOPED_TRACE(name);
+        EXPECT_THROW(ftp.size(name), FtpError);
+    }
+}
+
 TEST_F(CurlFtpClientTest, NamesWithAQuoteOrPercentAreFetchedAsTheyAre)
 {
     TransferServer server("ftp", folder / "server");
