@@ -50,7 +50,7 @@ struct AppContext {
 
     // The network shares mounted on this computer; the program entry sets it, a context
     // without it maps Windows paths by the settings' path map alone.
-    const ShareMounts* shareMounts = nullptr;
+    ShareMounts* shareMounts = nullptr;
 
     std::filesystem::path file(const std::string& relative) const { return programFolder / relative; }
 
@@ -58,6 +58,9 @@ struct AppContext {
     // names a file or folder of this computer: through the path map (settings' entries,
     // then mounted shares). Never for paths that are sent to the SQL Server.
     PathMapping localPath(const std::string& path) const;
+    // The same for a step that cannot go on without the folder: the path to use, or
+    // std::runtime_error with the Russian problem when the map does not cover it.
+    std::string requireLocalPath(const std::string& path) const;
 };
 
 }  // namespace zt
