@@ -69,7 +69,7 @@ TEST_F(WindowsPathReviewTest, NoticeIsShownOnceAndAgainOnlyForANewUnmappedPath)
     const auto shown = f.dialogs.only();
     EXPECT_EQ(shown.caption, "Внимание");
     const std::string all = ::testing::PrintToString(shown.lines);
-    EXPECT_EQ(shown.lines.size(), 1u + 4u + 1u) << all << " (C:\\Zarvel\\Temp\\ is listed once)";
+    EXPECT_EQ(shown.lines.size(), 1u + 5u + 1u) << all << " (C:\\Zarvel\\Temp\\ is listed once)";
     EXPECT_EQ(shown.lines[1], "   C:\\Zarvel\\Download\\ (Временная папка для скачки контента)");
     EXPECT_NE(shown.lines.back().find("\"Пути Windows\""), std::string::npos);
 
@@ -94,7 +94,7 @@ TEST_F(WindowsPathReviewTest, NoticeIsShownOnceAndAgainOnlyForANewUnmappedPath)
     g.settings.contentFolders.push_back("E:\\Content\\");
     g.dialogs.thenAnswer(1);
     EXPECT_TRUE(WindowsPathReview(g.context).noticeOnce());
-    EXPECT_EQ(g.dialogs.only().lines.size(), 1u + 5u + 1u);
+    EXPECT_EQ(g.dialogs.only().lines.size(), 1u + 6u + 1u);
 
     // Everything mapped: nothing to tell.
     g.settings.pathMap = {{"C:\\", "/c"}, {"D:\\", "/d"}, {"E:\\", "/e"}, {"\\\\FILESRV\\Контент", "/k"}};

@@ -1,9 +1,8 @@
 #include "config/core/PathMapSettings.h"
 
-#include <cstdio>
-
 #include "common/KeyLookup.h"
 #include "common/KeyValueWriter.h"
+#include "common/PercentEscape.h"
 #include "common/TextCodec.h"
 #include "common/TextFile.h"
 #include "common/Utf8.h"
@@ -13,24 +12,6 @@ namespace {
 
 constexpr char Separator = '|';
 constexpr mode_t SettingsMode = 0600;
-
-std::string percent(unsigned char byte)
-{
-    char buffer[4];
-    std::snprintf(buffer, sizeof buffer, "%%%02X", byte);
-    return buffer;
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
 
 // Length of the UTF-8 character that starts at text[i], or 0 for a byte that starts none.
 std::size_t characterLength(const std::string& text, std::size_t i)
@@ -74,24 +55,12 @@ std::string PathMapSettings::escape(const std::string& text)
             continue;
         }
         for (std::size_t end = i + (length ? length : 1); i < end; ++i)
-            out += percent(static_cast<unsigned char>(text[i]));
+            out += PercentEscape::byte(static_cast<unsigned char>(text[i]));
     }
     return out;
 }
 
-std::string PathMapSettings::unescape(const std::string& text)
-{
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
+std::string PathMapSettings::unescape(const std::string& text) { return PercentEscape::decode(text); }
 
 std::string PathMapSettings::encode(const PathMapEntry& entry)
 {

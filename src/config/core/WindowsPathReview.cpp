@@ -29,8 +29,6 @@ std::vector<SettingPath> WindowsPathReview::windowsPaths() const
     all.push_back({"Хранилище УПР", s.uprFolder});
     all.push_back({"Путь к папке TEMP RORUD", context_.profile.value("PathTempRORUD")});
     all.push_back({"Путь к папке распаковки слайд-лекции", s.pathCombatSL});
-    all.push_back({"Папка клиента DC++", s.dcInstallFolder});
-    all.push_back({"Папка данных DC++", s.dcUserFolder});
     std::vector<SettingPath> windows;
     for (auto& item : all)
         if (IsWindowsPath(item.path))
