@@ -109,9 +109,11 @@ QWidget* PathMapPage::buildMounts()
     layout->addWidget(mounts_, 1);
     auto* refresh = button("Обновить", "ShareMountsRefresh", box);
     connect(refresh, &QPushButton::clicked, this, [this] { refreshMounts(); });
+    mountsNote_ = new QLabel(box);
+    mountsNote_->setObjectName(QStringLiteral("ShareMountsNote"));
     auto* row = new QHBoxLayout;
     row->addWidget(refresh);
-    row->addStretch(1);
+    row->addWidget(mountsNote_, 1);
     layout->addLayout(row);
     return box;
 }
@@ -207,6 +209,8 @@ void PathMapPage::refreshMounts()
         mounts_->setItem(row, 0, new QTableWidgetItem(qt(mount.windowsPrefix)));
         mounts_->setItem(row, 1, new QTableWidgetItem(qt(mount.localFolder)));
     }
+    mountsNote_->setText(mounts.empty() ? QStringLiteral("Общие папки (cifs, smb3) не подключены.")
+                                        : QStringLiteral("Подключено: %1").arg(mounts.size()));
     showUnmapped();
 }
 

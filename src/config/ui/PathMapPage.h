@@ -60,6 +60,7 @@ private:
     QTableWidget* mounts_ = nullptr;
     QListWidget* unmapped_ = nullptr;
     QLabel* unmappedTitle_ = nullptr;
+    QLabel* mountsNote_ = nullptr;
     FolderChooser chooser_;
     bool filling_ = false;
 };
