@@ -32,6 +32,8 @@ PY
 make_products "$servers/ftp/internal" 405060 405061 405062
 make_products "$servers/web/content/internal" 405062 405063 405064
 make_products "$home/Share/internal" 405065
+# The network share \\DEMOSRV\Content of the central server's list (mapped to NetShare).
+make_products "$home/NetShare/internal" 405066 405067
 
 # Starts one server in the background and prints the port it took.
 start_server() {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Fills a program folder for the demo branch from the template in demo/program:
 #   - Settings.ini, Profiles/Profile_Default.ini and Addresses.ini with the stand-in's port
-#     (@PORT@) and the folder's own path (@HOME@) put in, kept in Windows-1251 with CR LF,
-#     mode 0600;
+#     (@PORT@) and the folder's own path (@HOME@, and @HOME_MAP@ in the path map) put in,
+#     kept in Windows-1251 with CR LF, mode 0600;
 #   - the backup and logins profiles of the demo server, Profiles/Backup_127.0.0.1,<port>.ini
 #     and Profiles/Logins_127.0.0.1,<port>.ini;
 #   - Skins/ (the Default skin) and Sound/ from assets/;
@@ -59,8 +59,12 @@ substitute() {
   text=${text%x}
   text=${text//@PORT@/"$port"}
   text=${text//@HOME@/"$home_text"}
+  text=${text//@HOME_MAP@/"$home_map"}
   printf '%s' "$text"
 }
+# The folder as a path-map entry writes it: "%" and "|" as %25 and %7C.
+home_map=${home//[%]/%25}
+home_map=${home_map//[|]/%7C}
 
 # A settings-style file: Windows-1251 in the template and in the program folder.
 install_ini() {
@@ -103,8 +107,8 @@ mv "$home/Skins.tmp" "$home/Skins"
 install_folder "$root/assets/Sound" Sound
 
 # SQLServer/Backup is the demo SQL Server's C:\SQLBackup (scripts/run.sh maps it); Backups receives the copies.
-for folder in Content/Disk1/internal Content/Disk2/internal Share/internal Download TempRORUD SlideLectures UPR \
-  SQLServer/Backup Backups; do
+for folder in Content/Disk1/internal Content/Disk2/internal Share/internal NetShare/internal Download TempRORUD \
+  SlideLectures UPR SQLServer/Backup Backups; do
   mkdir -p "$home/$folder"
 done
 

@@ -6,11 +6,19 @@
 # program exits.
 #
 # Usage: scripts/run.sh [program folder]   (default: ./run/demo, recreated at every start)
+#        scripts/run.sh --from-windows [program folder]   (default: ./run/windows): the same
+#        branch started on a program folder as a Windows installation leaves it
+#        (demo/make-windows-folder.sh): Windows paths, no path map yet.
 # Only a folder made by an earlier run (it holds .zarvel-demo) is ever deleted.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ZT_BUILD_DIR:-$root/build}
-home=${1:-$root/run/demo}
+from_windows=
+if [ "${1:-}" = --from-windows ]; then
+  from_windows=1
+  shift
+fi
+if [ -n "$from_windows" ]; then home=${1:-$root/run/windows}; else home=${1:-$root/run/demo}; fi
 
 "$root/scripts/setup.sh"
 cmake -G Ninja -S "$root" -B "$build"
@@ -55,7 +63,11 @@ if [ -z "$port" ]; then
 fi
 echo "run.sh: demo SQL Server stand-in on 127.0.0.1:$port (statements in $home/tds-standin.log)"
 
-"$root/demo/make-program-folder.sh" "$home" "$port" "$build/tools/localbase/zt-make-localbase"
+if [ -n "$from_windows" ]; then
+  "$root/demo/make-windows-folder.sh" "$home" "$port"
+else
+  "$root/demo/make-program-folder.sh" "$home" "$port" "$build/tools/localbase/zt-make-localbase"
+fi
 # --- Demo help-desk site: the news pages the collection after sign-in reads ---
 # The server runs until this script ends (its standard input is a pipe the script holds);
 # the help-desk addresses of Addresses.ini are pointed at its port.
@@ -86,8 +98,9 @@ fi
 # --- end of the demo help-desk site ---
 
 
-# The demo content servers (FTP and HTTP on free ports); they stop when this script ends.
-"$root/demo/content-servers.sh" "$home" "$$"
+# The demo content servers (FTP and HTTP on free ports, listed in the local base); they
+# stop when this script ends. The Windows folder has no local base to list them in.
+[ -n "$from_windows" ] || "$root/demo/content-servers.sh" "$home" "$$"
 echo "run.sh: starting the program on $home"
 
 status=0

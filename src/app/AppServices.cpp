@@ -24,6 +24,7 @@ AppServices::AppServices(const std::filesystem::path& programFolder)
     context_.http = &http_;
     context_.newFtpClient = [] { return std::unique_ptr<FtpClient>(std::make_unique<CurlFtpClient>()); };
     context_.downloadList = &downloadList_;
+    context_.shareMounts = &shareMounts_;
     installShippedAssets(programFolder);
     // Reports, help pages and the donation page are opened by the desktop; when nothing
     // there can open them, the user is told which address or file it was.

@@ -6,7 +6,9 @@
 
 #include "config/core/AppContext.h"
 #include "config/core/EventLog.h"
+#include "config/core/ShareMounts.h"
 #include "platform/Clock.h"
+#include "platform/MountTable.h"
 #include "content/core/DownloadList.h"
 #include "platform/curl/CurlHttpClient.h"
 #include "platform/icmp/IcmpPinger.h"
@@ -57,6 +59,8 @@ private:
     TcpConnectProbe tcp_;
     DownloadList downloadList_;
     ForwardingLogSink localBasePane_;
+    ProcMountTable mountTable_;
+    ShareMounts shareMounts_{mountTable_};
     AppContext context_;
     EventLog eventLog_;  // constructed after the context it reads; the context only refers to it
 };

@@ -31,6 +31,7 @@
 #include "config/ui/TFChoosePath.h"
 #include "config/ui/TFKeyFilial.h"
 #include "config/ui/TFLog.h"
+#include "config/core/WindowsPathReview.h"
 #include "config/ui/TFSettings.h"
 #include "config/ui/TFUsers.h"
 #include "config/ui/WindowSkin.h"
@@ -337,6 +338,9 @@ void Windows::showMainWindow()
     if (FMain->signInBox().isVisible())
         FMain->signInBox().password()->setFocus();
     StartupProbe::mainWindowShown(*FMain);
+    // A program folder copied from Windows: its unmapped paths are named once, and the map opens.
+    if (FSettings && WindowsPathReview(context_).noticeOnce())
+        FSettings->showPathMap();
 }
 
 void Windows::connectSettingsToMain()

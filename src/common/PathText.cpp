@@ -21,6 +21,20 @@ std::string CheckPath(const std::string& path)
     return path;
 }
 
+bool IsWindowsPath(const std::string& path)
+{
+    const bool drive = path.size() >= 2 && static_cast<unsigned char>(path[0]) < 0x80 &&
+                       std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
+    return drive || path.rfind("\\\\", 0) == 0;
+}
+
+std::string CheckStoredPath(const std::string& path)
+{
+    if (!IsWindowsPath(path))
+        return CheckPath(path);
+    return path.back() == '\\' || path.back() == '/' ? path : path + "\\";
+}
+
 std::string CheckServerPath(const std::string& path)
 {
     if (path.empty())

@@ -8,6 +8,15 @@ namespace zt {
 // The folder path with "/" appended when its last character is not "/"; "" becomes "/".
 std::string CheckPath(const std::string& path);
 
+// True for a path in Windows form as a Windows program stores it: a drive ("C:", "C:\\…")
+// or a share ("\\\\SERVER\\Share…").
+bool IsWindowsPath(const std::string& path);
+
+// A folder path as the settings keep it, with the closing separator of its own form: "\\"
+// for a Windows path (so the text stays as a Windows program wrote it), "/" otherwise;
+// "" becomes "/".
+std::string CheckStoredPath(const std::string& path);
+
 // A folder path as a SQL Server may see it, with its closing separator: "\\" for a path in
 // Windows form (a drive letter or a backslash in it), "/" otherwise. An empty path stays
 // empty (a field left blank is not turned into the root folder).

@@ -55,13 +55,13 @@ QStringList tabCaptions(const QTabWidget& tabs)
     return captions;
 }
 
-TEST_F(TFSettingsTest, ShowsNineTabsInOrderAndTheSixDatabaseGroups)
+TEST_F(TFSettingsTest, ShowsTenTabsInOrderAndTheSixDatabaseGroups)
 {
     TFSettings window(f.context);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Настройки программы"));
     EXPECT_EQ(tabCaptions(window.tabs()),
               (QStringList{"Информация", "SQL подключение", "Доступ", "Автоматизация", "Источники", "FTP/HTTP",
-                           "Скин", "Звуки", "DC++"}));
+                           "Скин", "Звуки", "DC++", "Пути Windows"}));
     auto* databases = child<QTabWidget>(window, "DatabaseTabs");
     ASSERT_NE(databases, nullptr);
     EXPECT_EQ(tabCaptions(*databases), (QStringList{"Зарвел-Студент", "Справочники", "Базы с оценками",

@@ -243,5 +243,25 @@ TEST_F(ContentDistributionTest, AMissingSourceFolderFindsNothingAndCompletes)
     EXPECT_EQ(log.lines(), (std::vector<std::string>{"Найдено 0 файлов", "Копирование завершено!", "Готово!"}));
 }
 
+TEST_F(ContentDistributionTest, WindowsContentFoldersAreMappedAndAnUnmappedOneIsLeftOutByName)
+{
+    settings.contentFolders = {"D:\\Content\\Disk1\\", "E:\\Content\\", "d:\\content\\disk2"};
+    settings.pathMap = {{"D:\\Content", (folder / "content").string()}, {"C:\\Zarvel", (folder / "zarvel").string()}};
+    std::filesystem::create_directories(folder / "content/Disk1");
+    std::filesystem::create_directories(folder / "content/disk2");
+    folder.write("zarvel/Download/405070.zip", "product 405070");
+    options.source = "C:\\Zarvel\\Download\\";
+    EXPECT_EQ(distribution.freshPass(options, view), PassOutcome::Completed);
+    EXPECT_EQ(folder.read("content/Disk1/405070.zip"), "product 405070");
+    EXPECT_EQ(folder.read("content/disk2/405070.zip"), "product 405070");
+    EXPECT_TRUE(log.contains("Путь Windows \"E:\\Content\\\" не сопоставлен с папкой этого компьютера. Укажите папку в "
+                             "настройках программы, на вкладке \"Пути Windows\". Эта папка с контентом пропущена."));
+
+    options.source = "F:\\Download\\";
+    EXPECT_EQ(distribution.freshPass(options, view), PassOutcome::Refused);
+    EXPECT_TRUE(log.contains("Путь Windows \"F:\\Download\\\" не сопоставлен с папкой этого компьютера. Укажите папку в "
+                             "настройках программы, на вкладке \"Пути Windows\". Распределение не начато."));
+}
+
 }  // namespace
 }  // namespace zt::test

@@ -10,7 +10,9 @@
 #include "content/ContentFixture.h"
 #include "content/RecordingMonitor.h"
 #include "config/core/TranslatedError.h"
+#include "config/core/ShareMounts.h"
 #include "content/core/ContentDownload.h"
+#include "platform/MountTable.h"
 #include "platform/curl/CurlFtpClient.h"
 #include "platform/curl/CurlHttpClient.h"
 #include "support/TransferServers.h"
@@ -353,6 +355,60 @@ TEST_F(ContentDownloadTest, EmptyListEmptyFolderAndNoCheckedServer)
     EXPECT_EQ(outcome.fetched, 0);
     EXPECT_FALSE(std::filesystem::exists("/405061.zip"));
     EXPECT_TRUE(log.contains("Не указана временная папка для скачки контента. Укажите её и повторите."));
+}
+
+// A program folder copied from Windows: the download folder, the first content folder and
+// a share server's folder are Windows paths, reached through the path map and a mounted share.
+class FixedMountTable : public MountTable {
+public:
+    std::string table;
+    std::string text() const override { return table; }
+};
+
+TEST_F(ContentDownloadTest, WindowsPathsReachTheirFoldersThroughTheMapAndTheMountedShare)
+{
+    folder.write("content/Disk1/405062.zip", product("405062"));
+    settings.contentFolders = {"D:\\Content\\Disk1\\"};
+    settings.pathMap = {{"c:\\zarvel", (folder / "zarvel").string()}, {"D:\\Content", (folder / "content").string()}};
+    FixedMountTable table;
+    table.table = "97 29 0:48 / " + (folder / "share").string() + " rw - cifs //FILESRV/Content rw\n";
+    ShareMounts mounts(table);
+    context.shareMounts = &mounts;
+    ContentServer share = shareServer("Remote");
+    share.folder = "\\\\FileSrv\\content";
+    request.servers = {share};
+    request.downloadFolder = "C:\\Zarvel\\Download\\";
+    request.checkFirstContent = true;
+    request.files = {"405061.zip", "405062.zip"};
+    RecordingMonitor monitor;
+    const DownloadOutcome outcome = run(monitor);
+
+    EXPECT_EQ(outcome.fetched, 1);
+    EXPECT_EQ(folder.read("zarvel/Download/405061.zip"), product("405061"));
+    EXPECT_TRUE(log.contains("   Пропускаем 405062.zip, поскольку он есть в контенте.")) << "the first content folder is the mapped one";
+    EXPECT_FALSE(std::filesystem::exists(folder / "download"));
+}
+
+TEST_F(ContentDownloadTest, UnmappedWindowsPathsAreNamedAndNothingIsWrittenUnderTheirText)
+{
+    const auto before = std::filesystem::current_path();
+    ContentServer share = shareServer("Remote");
+    share.folder = "\\\\FILESRV\\Content";
+    request.servers = {share};
+    request.files = {"405061.zip"};
+    const std::string unmapped = "Путь Windows \"\\\\FILESRV\\Content\" не сопоставлен с папкой этого компьютера. "
+                                 "Укажите папку в настройках программы, на вкладке \"Пути Windows\".";
+    RecordingMonitor monitor;
+    EXPECT_EQ(run(monitor).fetched, 0);
+    EXPECT_TRUE(log.contains("   " + unmapped)) << ::testing::PrintToString(log.lines());
+    EXPECT_EQ(events.texts(), std::vector<std::string>{"Не смог подключится по адресу: \\\\FILESRV\\Content"});
+
+    request.downloadFolder = "C:\\Zarvel\\Download\\";
+    EXPECT_EQ(run(monitor).fetched, 0);
+    EXPECT_TRUE(log.contains("Путь Windows \"C:\\Zarvel\\Download\\\" не сопоставлен с папкой этого компьютера. "
+                             "Укажите папку в настройках программы, на вкладке \"Пути Windows\"."));
+    EXPECT_FALSE(std::filesystem::exists(before / "C:\\Zarvel\\Download\\"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "C:\\Zarvel\\Download\\"));
 }
 
 }  // namespace

@@ -249,6 +249,26 @@ TEST_F(BackupRun, PathChecksEndTheRunBeforeAnyStatement)
     EXPECT_TRUE(sql.statements().empty());
 }
 
+// A backup profile copied from Windows: this computer's folders are Windows paths, reached
+// through the path map; the server's own path is sent as it stands.
+TEST_F(BackupRun, ThisComputersWindowsPathsGoThroughTheMapAndTheServersPathStaysAsWritten)
+{
+    scriptServer(4096);
+    auto p = backupProfile({Contingent});
+    p.networkPath = "\\\\SQLSRV\\Backup\\";
+    settings.pathMap = {{"\\\\sqlsrv\\backup", serverFolder().string()}, {"E:\\", destination().string()}};
+    p.destination = "E:\\";
+    EXPECT_TRUE(run(p).succeeded()) << ::testing::PrintToString(pane.lines());
+    EXPECT_EQ(sql.statements(), (std::vector<std::string>{backupOf("ContingentF"), verifyOf("ContingentF")}));
+    EXPECT_EQ(sizeOf(destination() / fileName("ContingentF")), 4096);
+
+    p.destination = "F:\\Copies\\";
+    EXPECT_FALSE(run(p).pathsAccepted);
+    EXPECT_TRUE(paneHas(pane, "   Путь Windows \"F:\\Copies\\\" не сопоставлен с папкой этого компьютера. Укажите "
+                              "папку в настройках программы, на вкладке \"Пути Windows\"."));
+    EXPECT_EQ(sql.statements().size(), 2u) << "nothing sent for the refused run";
+}
+
 TEST_F(BackupRun, LogTruncationSkipsPaymentsAndGoesOnAfterAFailure)
 {
     sql.answer(LogTruncation::versionStatement(), {"ProductVersion"}, {{SqlValue("9.00.5000.00")}});

@@ -341,6 +341,18 @@ void ListLesson::writePage(const ListLessonOptions& options, const ReportTarget&
     context_.events.sendlog(ReportPage::eventText(options.kind, target.contract.fullName()));
 }
 
+std::string ListLesson::firstContentFolder()
+{
+    if (context_.settings.contentFolders.empty())
+        return {};
+    const PathMapping folder = context_.localPath(context_.settings.contentFolders.front());
+    if (!folder.ok()) {
+        log_.addLine(folder.problem() + " Наличие продуктов в контенте не проверяется.");
+        return {};
+    }
+    return CheckPath(folder.path);
+}
+
 void ListLesson::handOverProducts(ProductHandOverChoice choice)
 {
     if (choice == ProductHandOverChoice::None)
@@ -349,8 +361,7 @@ void ListLesson::handOverProducts(ProductHandOverChoice choice)
     log_.addLine("Этап 4: Выгрузка списка продуктов");
     progress_.setMaximum(static_cast<std::int64_t>(rows_.size()));
     progress_.setPosition(0);
-    const std::string folder =
-        context_.settings.contentFolders.empty() ? std::string() : CheckPath(context_.settings.contentFolders.front());
+    const std::string folder = firstContentFolder();
     std::vector<std::string> archives;
     std::int64_t done = 0;
     for (const LessonRow& row : rows_) {

@@ -122,6 +122,8 @@ private:
     void announce(const ReportTarget& target);
     void writePage(const ListLessonOptions& options, const ReportTarget& target, bool hasPlan);
     void handOverProducts(ProductHandOverChoice choice);
+    // The first content folder of this computer (through the path map); empty when none.
+    std::string firstContentFolder();
     void passArchives(const std::vector<std::string>& archives);
 
     AppContext& context_;

@@ -328,8 +328,14 @@ void TFCurriculum::filter()
             request.checkedKindIds.insert(kindPairs_[static_cast<std::size_t>(i)].id);
     request.filter = static_cast<ProductFilter>(filter_->checkedId());
     request.approximateSize = approximate_->isChecked();
-    if (!context_.settings.contentFolders.empty())
-        request.folder = context_.settings.contentFolders.front();
+    if (!context_.settings.contentFolders.empty()) {
+        const PathMapping folder = context_.localPath(context_.settings.contentFolders.front());
+        if (!folder.ok()) {
+            showGeneralError(this, std::runtime_error(folder.problem()));
+            return;
+        }
+        request.folder = folder.path;
+    }
     progress_->clearStop();
     setRunning(true);
     products_.clear();

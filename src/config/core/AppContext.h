@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "config/core/ConnectionProfile.h"
+#include "config/core/PathMap.h"
 #include "config/core/Session.h"
 #include "config/core/Settings.h"
 
@@ -21,6 +22,7 @@ class FtpClient;
 class HttpClient;
 class Launcher;
 class LogSink;
+class ShareMounts;
 class SoundPlayer;
 class SqlClient;
 
@@ -46,7 +48,19 @@ struct AppContext {
     // The folder of the program's executable and the updater; empty: the program folder.
     std::filesystem::path executableFolder = {};
 
+    // The network shares mounted on this computer; the program entry sets it, a context
+    // without it maps Windows paths by the settings' path map alone.
+    ShareMounts* shareMounts = nullptr;
+
     std::filesystem::path file(const std::string& relative) const { return programFolder / relative; }
+
+    // A path read from the settings, a profile, the local base or the central server as it
+    // names a file or folder of this computer: through the path map (settings' entries,
+    // then mounted shares). Never for paths that are sent to the SQL Server.
+    PathMapping localPath(const std::string& path) const;
+    // The same for a step that cannot go on without the folder: the path to use, or
+    // std::runtime_error with the Russian problem when the map does not cover it.
+    std::string requireLocalPath(const std::string& path) const;
 };
 
 }  // namespace zt

@@ -28,7 +28,7 @@ void ProfileFile::apply(const KeyReader& read, ConnectionProfile& profile)
     for (std::size_t i = 0; i < ConnectionProfile::EntryCount; ++i) {
         const std::string key = ConnectionProfile::entries()[i].key;
         std::string value = read(key);
-        profile.setAt(i, key == TempFolderKey ? CheckPath(value) : std::move(value));
+        profile.setAt(i, key == TempFolderKey ? CheckStoredPath(value) : std::move(value));
     }
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "config/core/PathMapEntry.h"
+
 namespace zt {
 
 // Items of the radio group "Обновление программы".
@@ -53,6 +55,11 @@ struct Settings {
     // in the home folder.
     std::string dcInstallFolder;                       // DCInstallDir: the client's folder
     std::string dcUserFolder;                          // DCUserFolder: the user's data and logs
+    // The Windows paths of the settings, profiles and databases as folders of this
+    // computer (PathMap00 …; see PathMapSettings), and the unmapped paths the user has
+    // been told about once (PathMapNotice).
+    std::vector<PathMapEntry> pathMap;
+    std::vector<std::string> pathMapNoticed;
 
     // Options of the window that are not stored.
     bool countDcTrafficAtSignIn = true;

@@ -3,6 +3,7 @@
 #include "common/KeyLookup.h"
 #include "common/KeyValueWriter.h"
 #include "common/PathText.h"
+#include "config/core/PathMapSettings.h"
 
 namespace zt {
 namespace {
@@ -17,13 +18,14 @@ public:
     ModelReader(const SettingsFile::KeyReader& read) : read_(read) {}
 
     std::string text(const std::string& key) const { return read_(key); }
-    std::string path(const std::string& key) const { return CheckPath(read_(key)); }
+    // Windows paths keep their own closing "\\": the file is saved as it was written.
+    std::string path(const std::string& key) const { return CheckStoredPath(read_(key)); }
     bool checked(const std::string& key) const { return read_(key) == "1"; }
     // A folder that may be left empty (its default then applies).
     std::string pathOrEmpty(const std::string& key) const
     {
         std::string value = read_(key);
-        return value.empty() ? value : CheckPath(value);
+        return value.empty() ? value : CheckStoredPath(value);
     }
 
     void updateMode(Settings& settings) const
@@ -46,8 +48,17 @@ public:
             std::string value = read_(SettingsFile::contentKey(i));
             if (value.empty())
                 break;
-            settings.contentFolders.push_back(CheckPath(value));
+            settings.contentFolders.push_back(CheckStoredPath(value));
         }
+    }
+    // Every entry that decodes, gaps and faulty lines left out.
+    void pathMap(Settings& settings) const
+    {
+        settings.pathMap.clear();
+        for (std::size_t i = 0; i < PathMapSettings::MaxEntries; ++i)
+            if (auto entry = PathMapSettings::decode(read_(PathMapSettings::key(i))))
+                settings.pathMap.push_back(*entry);
+        settings.pathMapNoticed = PathMapSettings::noticedPaths(read_(PathMapSettings::NoticeKey));
     }
 
 private:
@@ -99,6 +110,7 @@ void SettingsFile::apply(const KeyReader& read, Settings& s)
     s.dontGetIp = r.text("DontGetIP");
     s.dcInstallFolder = r.pathOrEmpty("DCInstallDir");
     s.dcUserFolder = r.pathOrEmpty("DCUserFolder");
+    r.pathMap(s);
 }
 
 void SettingsFile::apply(const std::vector<std::string>& lines, Settings& settings)
@@ -143,6 +155,7 @@ KeyValueWriter SettingsFile::writer(const Settings& s, const std::string& userId
     for (int event = 1; event <= Settings::SoundEventCount; ++event)
         w.add(soundFileKey(event), s.sound(event).file);
     w.add("DCInstallDir", s.dcInstallFolder).add("DCUserFolder", s.dcUserFolder);
+    PathMapSettings::add(w, s.pathMap, s.pathMapNoticed);
     return w;
 }
 

@@ -21,6 +21,7 @@
 #include "config/core/PasswordReminder.h"
 #include "config/ui/ConnectionPage.h"
 #include "config/ui/DcHubPage.h"
+#include "config/ui/PathMapPage.h"
 #include "widgets/BackgroundJob.h"
 #include "widgets/HeaderStrip.h"
 #include "widgets/PictureButton.h"
@@ -74,6 +75,8 @@ TFSettings::TFSettings(AppContext& context, QWidget* parent)
     tabs_->addTab(buildSoundTab(), QStringLiteral("Звуки"));
     dcHubPage_ = new DcHubPage(context_, *log_, bindings_, tabs_);
     tabs_->addTab(dcHubPage_, QStringLiteral("DC++"));
+    pathMapPage_ = new PathMapPage(context_, *service_, tabs_);
+    tabs_->addTab(pathMapPage_, QStringLiteral("Пути Windows"));
 
     layout->addWidget(buildBody(), 1);
     resize(720, 640);
@@ -155,7 +158,21 @@ void TFSettings::changePassword()
     refreshControls();
 }
 
-void TFSettings::refreshControls() { bindings_.refresh(); }
+void TFSettings::refreshControls()
+{
+    bindings_.refresh();
+    pathMapPage_->refresh();
+}
+
+void TFSettings::showPathMap()
+{
+    openOnPathMap_ = true;
+    show();
+    raise();
+    activateWindow();
+    tabs_->setCurrentWidget(pathMapPage_);
+    openOnPathMap_ = false;
+}
 
 void TFSettings::saveAll()
 {
@@ -182,7 +199,10 @@ bool TFSettings::confirmClose()
 void TFSettings::showEvent(QShowEvent* event)
 {
     ModuleWindow::showEvent(event);
-    tabs_->setCurrentIndex(0);
+    if (openOnPathMap_)
+        tabs_->setCurrentWidget(pathMapPage_);
+    else
+        tabs_->setCurrentIndex(0);
     refreshControls();
 }
 
@@ -312,7 +332,7 @@ QLineEdit* TFSettings::folderEdit(std::string& field, QWidget* parent)
 void TFSettings::checkPathOnLeave(QLineEdit* edit)
 {
     connect(edit, &QLineEdit::editingFinished, this, [this, edit] {
-        edit->setText(ControlBindings::toQt(CheckPath(ControlBindings::toStd(edit->text()))));
+        edit->setText(ControlBindings::toQt(CheckStoredPath(ControlBindings::toStd(edit->text()))));
         service_->markChanged();
     });
 }

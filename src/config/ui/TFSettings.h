@@ -22,6 +22,7 @@ namespace zt {
 class ConnectionPage;
 class DcHubPage;
 class HeaderStrip;
+class PathMapPage;
 
 class TFSettings : public ModuleWindow {
     Q_OBJECT
@@ -34,6 +35,9 @@ public:
     QTabWidget& tabs() { return *tabs_; }
     ConnectionPage& connectionPage() { return *connectionPage_; }
     DcHubPage& dcHubPage() { return *dcHubPage_; }
+    PathMapPage& pathMapPage() { return *pathMapPage_; }
+    // Shows the window on the tab "Пути Windows" (the start-up's notice of unmapped paths).
+    void showPathMap();
     // The group "Установка пароля администратора"; the access check shows it.
     QGroupBox& passwordGroup() { return *passwordGroup_; }
     // Shown, instead of the system frame, while a skin is set.
@@ -87,6 +91,8 @@ private:
     QTabWidget* tabs_ = nullptr;
     ConnectionPage* connectionPage_ = nullptr;
     DcHubPage* dcHubPage_ = nullptr;
+    PathMapPage* pathMapPage_ = nullptr;
+    bool openOnPathMap_ = false;
     QGroupBox* passwordGroup_ = nullptr;
     AccessCheckResult lastAccessCheck_;
 };

@@ -40,9 +40,15 @@ ContentDistribution::ContentDistribution(AppContext& context, LogSink& log) : co
 std::vector<std::string> ContentDistribution::settingsFolders() const
 {
     std::vector<std::string> folders;
-    for (const auto& folder : context_.settings.contentFolders)
-        if (folder.find_first_not_of(" \t") != std::string::npos)
-            folders.push_back(CheckPath(folder));
+    for (const auto& folder : context_.settings.contentFolders) {
+        if (folder.find_first_not_of(" \t") == std::string::npos)
+            continue;
+        const PathMapping mapped = context_.localPath(folder);
+        if (mapped.ok())
+            folders.push_back(CheckPath(mapped.path));
+        else
+            log_.addLine(mapped.problem() + " Эта папка с контентом пропущена.");
+    }
     return folders;
 }
 
@@ -82,9 +88,14 @@ bool ContentDistribution::refuses(const std::string& source)
 
 PassOutcome ContentDistribution::pass(const DistributionOptions& options, DistributionView& view)
 {
-    if (refuses(options.source))
+    const PathMapping mapped = context_.localPath(options.source);
+    if (!mapped.ok()) {
+        log_.addLine(mapped.problem() + " Распределение не начато.");
         return PassOutcome::Refused;
-    const std::string source = CheckPath(options.source);
+    }
+    if (refuses(mapped.path))
+        return PassOutcome::Refused;
+    const std::string source = CheckPath(mapped.path);
     const bool fresh = resumeFolder_ == 0 && resumeFile_ == 0;
     if (fresh) {
         view.showPairs(0, 0);

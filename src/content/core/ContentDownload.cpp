@@ -59,13 +59,16 @@ DownloadOutcome ContentDownload::run(const DownloadRequest& request, DownloadMon
         log_.addLine("Не указана временная папка для скачки контента. Укажите её и повторите.");
         return outcome;
     }
-    target_ = CheckPath(request.downloadFolder);
+    // A Windows path no map entry covers must not become a folder named "C:\\…" here.
+    const PathMapping download = context_.localPath(request.downloadFolder);
+    if (!download.ok()) {
+        log_.addLine(download.problem());
+        return outcome;
+    }
+    target_ = CheckPath(download.path);
     std::error_code ignored;
     std::filesystem::create_directories(target_, ignored);
-    const auto& contentFolders = context_.settings.contentFolders;
-    firstContent_.reset();
-    if (request.checkFirstContent && !contentFolders.empty() && !blank(contentFolders.front()))
-        firstContent_ = std::make_unique<FolderIndex>(CheckPath(contentFolders.front()));
+    openFirstContent(request);
 
     for (const auto& server : request.servers) {
         if (!server.checked)
@@ -99,6 +102,20 @@ DownloadOutcome ContentDownload::run(const DownloadRequest& request, DownloadMon
         log_.addLine("Укажите хотя бы один файл какой нужно скачивать в формате XXXXXX.zip");
     playSound(SoundEventId::OperationDone);
     return outcome;
+}
+
+void ContentDownload::openFirstContent(const DownloadRequest& request)
+{
+    const auto& contentFolders = context_.settings.contentFolders;
+    firstContent_.reset();
+    if (!request.checkFirstContent || contentFolders.empty() || blank(contentFolders.front()))
+        return;
+    const PathMapping first = context_.localPath(contentFolders.front());
+    if (!first.ok()) {
+        log_.addLine(first.problem() + " Наличие файлов в контенте не проверяется.");
+        return;
+    }
+    firstContent_ = std::make_unique<FolderIndex>(CheckPath(first.path));
 }
 
 bool ContentDownload::stopNoticed()
@@ -204,8 +221,13 @@ bool ContentDownload::fetchByFtp(FtpClient& ftp, const ContentServer& server, co
 
 bool ContentDownload::workShare(const ContentServer& server)
 {
-    const std::string folder = CheckPath(server.folder);
     log_.addLine("Подключение к " + server.folder + "...");
+    const PathMapping mapped = context_.localPath(server.folder);
+    if (!mapped.ok()) {
+        connectFailed(server, "Не смог подключится по адресу: " + server.folder, mapped.problem());
+        return true;
+    }
+    const std::string folder = CheckPath(mapped.path);
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error)) {
         connectFailed(server, "Не смог подключится по адресу: " + server.folder,

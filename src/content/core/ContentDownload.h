@@ -73,6 +73,8 @@ private:
                     const std::string& file, const std::string& reason);
     void connectFailed(const ContentServer& server, const std::string& eventText, const std::string& reason);
     bool stopNoticed();
+    // The index of the first content folder when the request asks to skip what it holds.
+    void openFirstContent(const DownloadRequest& request);
     void sendlog(const ContentServer& server, const std::string& text);
     void playSound(int event);
 

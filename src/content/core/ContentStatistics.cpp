@@ -95,11 +95,17 @@ std::vector<ProductKind> ContentStatistics::loadKinds()
 MissingProducts ContentStatistics::missingProducts(const std::string& folder)
 {
     MissingProducts missing;
+    const PathMapping mapped = context_.localPath(folder);
+    if (!mapped.ok()) {
+        log_.addLine(mapped.problem());
+        missing.failed = true;
+        return missing;
+    }
     SqlResult products;
     FolderListing listing;
     try {
         products = context_.sql.open(connection("dbProgressRegister"), productsStatement());
-        listing = FolderListing::read(folder);
+        listing = FolderListing::read(mapped.path);
     } catch (const std::filesystem::filesystem_error& error) {
         log_.addLine("Не удалось прочитать папку " + folder + ": " + error.code().message());
         missing.failed = true;

@@ -104,7 +104,7 @@ bool ProductListImport::collect(const std::vector<std::string>& tpids, bool skip
 {
     FolderListing present;
     if (skipPresent && !context_.settings.contentFolders.empty())
-        present = FolderListing::read(context_.settings.contentFolders.front());
+        present = FolderListing::read(context_.requireLocalPath(context_.settings.contentFolders.front()));
     progress_.setMaximum(static_cast<std::int64_t>(tpids.size()));
     for (std::size_t i = 0; i < tpids.size(); ++i) {
         if (progress_.stopRequested())

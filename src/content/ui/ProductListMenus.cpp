@@ -254,7 +254,12 @@ void ProductListMenus::exportAdl()
 void ProductListMenus::exportFileZilla(const std::filesystem::path& typed)
 {
     const auto lines = hooks_.lines();
-    const std::string folder = CheckPath(hooks_.downloadFolder());
+    const PathMapping mapped = context_.localPath(hooks_.downloadFolder());
+    if (!mapped.ok()) {
+        log_.addLine(mapped.problem());
+        return;
+    }
+    const std::string folder = CheckPath(mapped.path);
     ProductListExport exporter(context_, log_);
     BackgroundJob::run(
         [&] { return exporter.saveFileZilla(ProductListText::withExtension(typed, ".xml"), lines, folder); });

@@ -180,7 +180,7 @@ QWidget* TFFTPISOT::buildOptions()
     connect(path_, &QLineEdit::editingFinished, this, [this] {
         if (path_->text().trimmed().isEmpty())
             return;  // an empty folder is refused by the run, never taken as "/"
-        path_->setText(qt(CheckPath(path_->text().toStdString())));
+        path_->setText(qt(CheckStoredPath(path_->text().toStdString())));
         context_.settings.pathDownLoadContent = path_->text().toStdString();
     });
     column->addWidget(path_);

@@ -149,7 +149,7 @@ QWidget* TFSyncContent::buildSourceBox()
     path_->setEditable(true);
     connect(path_->lineEdit(), &QLineEdit::editingFinished, this, [this] {
         if (!path_->currentText().isEmpty())
-            path_->setEditText(qt(CheckPath(path_->currentText().toStdString())));
+            path_->setEditText(qt(CheckStoredPath(path_->currentText().toStdString())));
     });
     pathColumn->addWidget(path_);
     listSource_ = new QCheckBox(QStringLiteral("Обновить из папки для скачки"), box);
@@ -252,7 +252,7 @@ void TFSyncContent::runPass(bool fresh)
     running_ = true;
     showButtons(true, false);
     if (!path_->currentText().isEmpty())
-        path_->setEditText(qt(CheckPath(path_->currentText().toStdString())));
+        path_->setEditText(qt(CheckStoredPath(path_->currentText().toStdString())));
     const DistributionOptions passOptions = options();
     gauges_->begin();
     PassOutcome outcome = PassOutcome::Failed;

@@ -1,5 +1,7 @@
 #include "dbservice/core/BaseBackUp.h"
 
+#include <tuple>
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -188,11 +190,34 @@ bool BaseBackUp::checkPaths(const BackupProfile& profile, BackupObserver& observ
     return ok;
 }
 
-BackupRunResult BaseBackUp::runBackup(const ServerLogin& login, const BackupProfile& profile,
+// The network path and the destination are this computer's folders: a Windows path there
+// (a profile copied from Windows) goes through the path map. The SQL Server's own path is
+// sent to the server as it stands.
+bool BaseBackUp::mapLocalPaths(BackupProfile& profile, BackupObserver& observer)
+{
+    const std::tuple<std::string*, BackupPathField, bool> paths[] = {
+        {&profile.networkPath, BackupPathField::Network, profile.location == DatabaseLocation::OtherComputer},
+        {&profile.destination, BackupPathField::Destination, profile.copy}};
+    for (const auto& [path, field, used] : paths) {
+        if (!used)
+            continue;
+        const PathMapping mapped = context_.localPath(*path);
+        if (!mapped.ok()) {
+            pane_.addLine("   " + mapped.problem());
+            observer.pathChecked(field, false);
+            return false;
+        }
+        *path = mapped.path;
+    }
+    return true;
+}
+
+BackupRunResult BaseBackUp::runBackup(const ServerLogin& login, const BackupProfile& given,
                                       BackupObserver& observer)
 {
     BackupRunResult result;
-    if (!checkPaths(profile, observer))
+    BackupProfile profile = given;
+    if (!mapLocalPaths(profile, observer) || !checkPaths(profile, observer))
         return result;
     result.pathsAccepted = true;
     const Job job{login, profile,

@@ -82,6 +82,7 @@ private:
     };
 
     bool checkPaths(const BackupProfile& profile, BackupObserver& observer);
+    bool mapLocalPaths(BackupProfile& profile, BackupObserver& observer);
     bool checkFolder(const std::string& path, bool needsWrite);
     DatabaseOutcome BackupOneDatabase(const Job& job, const std::string& database, const std::string& fileName);
     bool TruncateDatabaseLog(const ServerLogin& login, const std::string& database, std::chrono::seconds timeout,

@@ -1,8 +1,7 @@
 #include "dbservice/core/ServerProfileFile.h"
 
-#include <cstdio>
-
 #include "common/KeyLookup.h"
+#include "common/PercentEscape.h"
 #include "common/TextFile.h"
 #include "config/core/FileNamePattern.h"
 
@@ -16,17 +15,6 @@ bool needsEscape(char c)
 {
     const std::string unsafe = "\\/:*?\"<>|%";
     return unsafe.find(c) != std::string::npos || static_cast<unsigned char>(c) < 0x20;
-}
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
 }
 
 }  // namespace
@@ -44,27 +32,12 @@ std::string ServerProfileFile::encodeName(const std::string& server)
             name += c;
             continue;
         }
-        char code[4];
-        std::snprintf(code, sizeof code, "%%%02X", static_cast<unsigned char>(c));
-        name += code;
+        name += PercentEscape::byte(static_cast<unsigned char>(c));
     }
     return name;
 }
 
-std::string ServerProfileFile::decodeName(const std::string& namePart)
-{
-    std::string server;
-    for (std::size_t i = 0; i < namePart.size(); ++i) {
-        if (namePart[i] == '%' && i + 2 < namePart.size() && hexDigit(namePart[i + 1]) >= 0 &&
-            hexDigit(namePart[i + 2]) >= 0) {
-            server += static_cast<char>(hexDigit(namePart[i + 1]) * 16 + hexDigit(namePart[i + 2]));
-            i += 2;
-        } else {
-            server += namePart[i];
-        }
-    }
-    return server;
-}
+std::string ServerProfileFile::decodeName(const std::string& namePart) { return PercentEscape::decode(namePart); }
 
 std::filesystem::path ServerProfileFile::path(const std::string& server) const
 {
