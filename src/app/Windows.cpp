@@ -209,7 +209,11 @@ void Windows::createModuleWindow(int stage)
     case 34: create(FNameProduct); break;
     case 35: create(FCreateIndPlan); break;
     case 36: create(FMessages); break;
-    case 37: create(FRequest); break;
+    case 37:
+        create(FRequest);
+        if (localBasePane_)
+            FRequest->setLocalBaseLog(*localBasePane_);
+        break;
     case 38: create(FTransportLog); break;
     case 39: create(FTransportPackage); break;
     case 40:
