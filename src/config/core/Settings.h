@@ -53,6 +53,9 @@ struct Settings {
     // in the home folder.
     std::string dcInstallFolder;                       // DCInstallDir: the client's folder
     std::string dcUserFolder;                          // DCUserFolder: the user's data and logs
+    // OrderExchange=1: the branch exchanges products with others (the order windows are
+    // reachable from the main window); written only when on.
+    bool orderExchange = false;                        // OrderExchange
 
     // Options of the window that are not stored.
     bool countDcTrafficAtSignIn = true;

@@ -99,6 +99,7 @@ void SettingsFile::apply(const KeyReader& read, Settings& s)
     s.dontGetIp = r.text("DontGetIP");
     s.dcInstallFolder = r.pathOrEmpty("DCInstallDir");
     s.dcUserFolder = r.pathOrEmpty("DCUserFolder");
+    s.orderExchange = r.checked("OrderExchange");
 }
 
 void SettingsFile::apply(const std::vector<std::string>& lines, Settings& settings)
@@ -143,6 +144,8 @@ KeyValueWriter SettingsFile::writer(const Settings& s, const std::string& userId
     for (int event = 1; event <= Settings::SoundEventCount; ++event)
         w.add(soundFileKey(event), s.sound(event).file);
     w.add("DCInstallDir", s.dcInstallFolder).add("DCUserFolder", s.dcUserFolder);
+    if (s.orderExchange)
+        w.add("OrderExchange", flag(s.orderExchange));
     return w;
 }
 
