@@ -163,7 +163,6 @@ void CurlFtpClient::send(std::FILE* file, std::int64_t bytes, const std::string&
         Call call(*this, urlOf(temporary), where(remoteName));
         call.watch(watch, nullptr);
         call.set(CURLOPT_UPLOAD, 1L);
-        call.set(CURLOPT_UPLOAD_BUFFERSIZE, Call::BufferBytes);
         call.set(CURLOPT_READFUNCTION, &UploadSource::callback);
         call.set(CURLOPT_READDATA, static_cast<void*>(&source));
         call.set(CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(bytes));
