@@ -202,8 +202,8 @@ std::int64_t CurlFtpClient::storedSize(const std::string& name, const std::strin
         throw FtpError(where(remoteName) + ": stopped");
     const std::int64_t size = code == CURLE_OK ? sizeFromReplies(replies) : -1;
     if (size < 0)
-        throw FtpError(where(remoteName) + ": the server does not tell the size of the uploaded file (" +
-                       call.reason(code) + "), so the upload cannot be taken for complete");
+        throw FtpError(where(remoteName) + ": the server does not tell the size of the uploaded file: " +
+                       (code == CURLE_OK ? std::string("no 213 reply") : call.reason(code)));
     return size;
 }
 
@@ -219,7 +219,7 @@ void CurlFtpClient::rename(const std::string& from, const std::string& to)
     if (code == CURLE_ABORTED_BY_CALLBACK)
         throw FtpError(where(to) + ": stopped");
     if (code != CURLE_OK)
-        throw FtpError(where(to) + ": the uploaded file could not be renamed into place (" + call.reason(code) + ")");
+        throw FtpError(where(to) + ": the uploaded file could not be renamed into place: " + call.reason(code));
 }
 
 void CurlFtpClient::moveIntoPlace(const std::string& temporary, const std::string& remoteName)
