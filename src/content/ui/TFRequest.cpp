@@ -13,6 +13,8 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "config/core/AppContext.h"
 #include "content/core/ProductFileName.h"
 #include "content/ui/ProductListMenus.h"
@@ -117,6 +119,12 @@ QWidget* TFRequest::buildOrderSide()
     for (const auto& line : descriptionLines())
         text << qt(line);
     description_->setPlainText(text.join(QLatin1Char('\n')));
+    // The service's lines are shown as they are, each on one line.
+    description_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    int widest = 0;
+    for (const QString& line : text)
+        widest = std::max(widest, description_->fontMetrics().horizontalAdvance(line));
+    description_->setMinimumWidth(widest + 2 * description_->frameWidth() + 16);
     description_->setFixedHeight(175);
     layout->addWidget(description_);
 
