@@ -35,11 +35,16 @@ mkdir -p "$home"
 home=$(cd "$home" && pwd)
 : > "$home/.zarvel-demo"
 
+# The demo file exchanger and orders server (FTP), started first: the stand-in's answers
+# that name it carry its port, from a script folder of the program folder read before demo/sql.
+exchanger_port=$("$root/demo/exchanger.sh" "$home" "$home/StandinScripts" "$$")
+echo "run.sh: demo file exchanger and orders server on ftp://127.0.0.1:$exchanger_port (user filial, password demo)"
+
 # The stand-in runs as a co-process: it prints its port on its standard output, and it
 # stops by itself when its standard input closes, that is when this script ends however
 # it ends. The trap also stops it on a normal exit.
 coproc STANDIN {
-  exec "$build/tools/tdsstandin/tds-standin" --port 0 --script "$root/demo/sql" \
+  exec "$build/tools/tdsstandin/tds-standin" --port 0 --script "$home/StandinScripts" --script "$root/demo/sql" \
     --disk-map "C:\\SQLBackup=$home/SQLServer/Backup" \
     --log "$home/tds-standin.log" --watch-stdin 2> "$home/tds-standin.err"
 }

@@ -247,7 +247,13 @@ void Windows::createModuleWindow(int stage)
     case 34: defer(FNameProduct); break;
     case 35: defer(FCreateIndPlan); break;
     case 36: defer(FMessages); break;
-    case 37: defer(FRequest); break;
+    case 37:
+        defer(FRequest, [this] {
+            create(FRequest);
+            if (localBasePane_)
+                FRequest->setLocalBaseLog(*localBasePane_);
+        });
+        break;
     case 38: defer(FTransportLog); break;
     case 39: defer(FTransportPackage); break;
     case 40:

@@ -42,6 +42,13 @@ const std::vector<Rule>& rules()
         rule(R"(the data connection closed after (\d+) of (-?\d+) bytes)",
              "соединение закрылось, получено $1 байт из $2"),
         rule(R"(received (\d+) of (-?\d+) bytes)", "файл получен не полностью: $1 байт из $2"),
+        rule(R"(the server holds (\d+) of the (\d+) bytes sent and did not confirm the upload in time)",
+             "сервер не подтвердил загрузку вовремя, на сервере $1 байт из $2"),
+        rule(R"(the server holds (\d+) of the (\d+) bytes sent)", "файл загружен не полностью: на сервере $1 байт из $2"),
+        rule(R"(the server does not tell the size of the uploaded file)",
+             "сервер не сообщил размер загруженного файла, загрузка не считается завершённой"),
+        rule(R"(the uploaded file could not be renamed into place)", "сервер не дал переименовать загруженный файл"),
+        rule(R"(the local file could not be read to its end)", "отправляемый файл не удалось прочитать до конца"),
         // the program's own file operations (copies, temporary files, partial downloads)
         rule(R"(Cannot create a (temporary )?file in the folder of ([^:]+))", "не удалось создать файл в папке для $2"),
         rule(R"(Cannot create a temporary file for ([^:]+))", "не удалось создать временный файл для $1"),

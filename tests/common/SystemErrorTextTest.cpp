@@ -43,6 +43,13 @@ TEST(SystemErrorText, TranslatesTheTextsTransfersAndTheSystemProduce)
          "Не удалось записать файл /data/x.zip: нет места на диске (ftp://h/x.zip)"},
         {"ftp://h/x.zip: the data connection closed after 10 of 20 bytes",
          "Соединение закрылось, получено 10 байт из 20 (ftp://h/x.zip)"},
+        {"ftp://h/Exchange/x.zip: the server holds 10 of the 20 bytes sent",
+         "Файл загружен не полностью: на сервере 10 байт из 20 (ftp://h/Exchange/x.zip)"},
+        {"ftp://h/x.zip: the server holds 0 of the 20 bytes sent and did not confirm the upload in time",
+         "Сервер не подтвердил загрузку вовремя, на сервере 0 байт из 20 (ftp://h/x.zip)"},
+        {"ftp://h/x.zip: the server does not tell the size of the uploaded file: no 213 reply",
+         "Сервер не сообщил размер загруженного файла, загрузка не считается завершённой; подробности в журнале "
+         "событий (ftp://h/x.zip)"},
         {"Не удалось запустить 7z: No such file or directory", "Не удалось запустить 7z: файл или папка не найдены"},
         {"Timeout was reached", "Превышено время ожидания ответа"},
         {"Cannot create a file in the folder of /srv/a.zip: Not a directory",

@@ -2,6 +2,8 @@
 // exact bytes the writer produces.
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <sys/stat.h>
 
 #include <functional>
@@ -124,6 +126,23 @@ TEST(SettingsFileWrite, NumbersContentFoldersWithTwoDigitsBelowTen)
                                             "ContentRORUD08", "ContentRORUD09", "ContentRORUD10", "ContentRORUD11"};
     EXPECT_EQ(keys, expected);
     EXPECT_EQ(SettingsFile::lines(settings, "1").size(), 47u + 12u);
+}
+
+// OrderExchange is written only by a branch that turned it on, so other files keep their
+// bytes; it reads back either way.
+TEST(SettingsFileWrite, OrderExchangeIsWrittenOnlyWhenOn)
+{
+    for (bool on : {false, true}) {
+        Settings settings;
+        settings.orderExchange = on;
+        const auto lines = SettingsFile::lines(settings, "1");
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "OrderExchange=1"), on ? 1 : 0);
+        EXPECT_EQ(lines.size(), 47u + (on ? 1u : 0u));
+        Settings readBack;
+        readBack.orderExchange = !on;
+        SettingsFile::apply(lines, readBack);
+        EXPECT_EQ(readBack.orderExchange, on);
+    }
 }
 
 struct ReadCase {

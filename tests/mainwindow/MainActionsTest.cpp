@@ -94,6 +94,25 @@ TEST(MainActions, LocalAndStudentModesEnableTheirMarks)
     EXPECT_EQ(MainActions::enabledForStudent(), StudentMarks);
 }
 
+// The order windows stay out of reach unless the branch uses order exchange; then the
+// level that opens "Загрузка учебных продуктов" opens them too.
+TEST(MainActions, OrderExchangeActionsNeedTheOptionAndALevelAboveTwo)
+{
+    for (int level = 1; level <= 5; ++level) {
+        SCOPED_TRACE(level);
+        for (bool remote : {true, false}) {
+            EXPECT_EQ(MainActions::enabledBySignIn(std::to_string(level), remote).count(13), 0u);
+            EXPECT_EQ(MainActions::enabledBySignIn(std::to_string(level), remote).count(42), 0u);
+        }
+        EXPECT_TRUE(MainActions::enabledByOrderExchange(std::to_string(level), false).empty());
+        const std::set<int> expected = level > 2 ? std::set<int>{13, 42} : std::set<int>{};
+        EXPECT_EQ(MainActions::enabledByOrderExchange(std::to_string(level), true), expected);
+        EXPECT_EQ(MainActions::enabledBySignIn(std::to_string(level), true).count(MainActions::OrderExchangeMenuNeighbour),
+                  expected.size() / 2);
+    }
+    EXPECT_TRUE(MainActions::enabledByOrderExchange("5a", true).empty());
+}
+
 TEST(MainActions, ALevelThatIsNotANumberEnablesNothing)
 {
     EXPECT_TRUE(MainActions::enabledBySignIn("", true).empty());

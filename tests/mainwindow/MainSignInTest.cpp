@@ -150,6 +150,20 @@ TEST(MainSignIn, ACorrectPasswordRunsTheChainInOrder)
                   "Найдены непрочитанные личные сообщения. Вы можете их прочесть в Главное -> Уведомления"});
 }
 
+TEST(MainSignIn, TheOrderExchangeOptionOpensTheOrderWindows)
+{
+    for (bool option : {false, true}) {
+        SCOPED_TRACE(option);
+        SignInFixture f;
+        f.scriptAcceptedPassword();
+        f.settings.orderExchange = option;
+        f.dialogs.answerAlways(1);
+        ASSERT_EQ(f.signIn("demo2024"), MainSignIn::Verdict::Accepted);
+        EXPECT_EQ(f.view.enabled.count(13), option ? 1u : 0u);
+        EXPECT_EQ(f.view.enabled.count(42), option ? 1u : 0u);
+    }
+}
+
 TEST(MainSignIn, HomeModeAtLevelThreeSkipsTheRemoteOnlySteps)
 {
     SignInFixture f("3", OperatingModeName::Home);

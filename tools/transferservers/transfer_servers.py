@@ -20,6 +20,13 @@ Lying answers (each a fault a client must not take for the file):
     FTP  --stall-command CMD   CMD (SIZE, MDTM, ...) never gets a reply
     FTP  --refuse-command CMD  CMD is answered "502 Command not implemented."
     FTP  --stall-banner        a connection is accepted, the greeting never comes
+Upload faults (FTP STOR; the server keeps what it stored, as a real one would):
+    --stor-drop-after N    after N bytes the data connection is closed and, lying, the
+                           upload is answered "226 Transfer complete."
+    --stor-full-after N    after N bytes the disk is "full": the data connection is closed
+                           and the upload is answered with --stor-full-code (552 or 452)
+    --delay-226 S          the reply to a complete upload comes S seconds late
+    --refuse-size CODE     SIZE is answered CODE (500 or 502): the command is unknown
     HTTP --redirect-to URL     every answer is a 302 to URL with an HTML page as body
     HTTP --get-length-delta D  GET announces its length + D and sends the real data
     HTTP --no-length           GET announces no length and ends the body by closing
@@ -107,9 +114,56 @@ class FaultyFile:
         self._file.close()
 
 
+def faulty_upload_channel(args, DTPHandler):
+    """The data channel of the upload faults: it stores at most N bytes and then closes,
+    with a lying 226 or a disk-full reply; or it holds back the 226 of a complete upload."""
+    limit = args.stor_drop_after if args.stor_drop_after is not None else args.stor_full_after
+    if args.stor_full_after is not None:
+        cut_reply = "%d Insufficient storage space; transfer aborted." % args.stor_full_code
+    else:
+        cut_reply = "226 Transfer complete."
+
+    class Channel(DTPHandler):
+        def handle_read(self):
+            if limit is None or not self.receive:
+                return super().handle_read()
+            try:
+                chunk = self.recv(self.ac_in_buffer_size)
+            except Exception:
+                return
+            if not chunk:
+                self.transfer_finished = True
+                return
+            room = limit - self.tot_bytes_received
+            self.tot_bytes_received += len(chunk)
+            if room > 0:
+                self.file_obj.write(chunk[:room])
+            if self.tot_bytes_received >= limit:
+                self._resp = (cut_reply, lambda *a: None)
+                self.close()
+
+        handle_read_event = handle_read
+
+        def close(self):
+            if args.delay_226 and self.receive and not self._closed and self._resp \
+                    and self._resp[0].startswith("226"):
+                reply, self._resp = self._resp[0], None
+                channel = self.cmd_channel
+
+                def late():
+                    try:
+                        channel.respond(reply)
+                    except Exception:
+                        pass
+                channel.ioloop.call_later(args.delay_226, late, _errback=lambda: None)
+            return super().close()
+
+    return Channel
+
+
 def serve_ftp(args):
     from pyftpdlib.authorizers import DummyAuthorizer
-    from pyftpdlib.handlers import FTPHandler
+    from pyftpdlib.handlers import DTPHandler, FTPHandler
     from pyftpdlib.servers import FTPServer
 
     authorizer = DummyAuthorizer()
@@ -131,6 +185,9 @@ def serve_ftp(args):
             return super().pre_process_command(line, cmd, arg)
 
         def ftp_SIZE(self, path):
+            if args.refuse_size:
+                self.respond("%d SIZE not understood." % args.refuse_size)
+                return
             if not args.size_delta:
                 return super().ftp_SIZE(path)
             if not self.fs.isfile(self.fs.realpath(path)):
@@ -161,6 +218,7 @@ def serve_ftp(args):
                 self.fs.open = original
 
     Handler.authorizer = authorizer
+    Handler.dtp_handler = faulty_upload_channel(args, DTPHandler)
     Handler.banner = "test server ready."
     Handler.permit_foreign_addresses = False
     server = FTPServer(("127.0.0.1", args.port), Handler)
@@ -287,6 +345,11 @@ def main():
     parser.add_argument("--stall-command")
     parser.add_argument("--refuse-command")
     parser.add_argument("--stall-banner", action="store_true")
+    parser.add_argument("--stor-drop-after", type=int)
+    parser.add_argument("--stor-full-after", type=int)
+    parser.add_argument("--stor-full-code", type=int, default=552, choices=[452, 552])
+    parser.add_argument("--delay-226", type=float, default=0)
+    parser.add_argument("--refuse-size", type=int, choices=[500, 502])
     parser.add_argument("--redirect-to")
     parser.add_argument("--get-length-delta", type=int, default=0)
     parser.add_argument("--no-length", action="store_true")

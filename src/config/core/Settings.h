@@ -60,6 +60,9 @@ struct Settings {
     // been told about once (PathMapNotice).
     std::vector<PathMapEntry> pathMap;
     std::vector<std::string> pathMapNoticed;
+    // OrderExchange=1: the branch exchanges products with others (the order windows are
+    // reachable from the main window); written only when on.
+    bool orderExchange = false;                        // OrderExchange
 
     // Options of the window that are not stored.
     bool countDcTrafficAtSignIn = true;

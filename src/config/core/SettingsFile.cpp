@@ -111,6 +111,7 @@ void SettingsFile::apply(const KeyReader& read, Settings& s)
     s.dcInstallFolder = r.pathOrEmpty("DCInstallDir");
     s.dcUserFolder = r.pathOrEmpty("DCUserFolder");
     r.pathMap(s);
+    s.orderExchange = r.checked("OrderExchange");
 }
 
 void SettingsFile::apply(const std::vector<std::string>& lines, Settings& settings)
@@ -155,6 +156,8 @@ KeyValueWriter SettingsFile::writer(const Settings& s, const std::string& userId
     for (int event = 1; event <= Settings::SoundEventCount; ++event)
         w.add(soundFileKey(event), s.sound(event).file);
     w.add("DCInstallDir", s.dcInstallFolder).add("DCUserFolder", s.dcUserFolder);
+    if (s.orderExchange)
+        w.add("OrderExchange", flag(s.orderExchange));
     PathMapSettings::add(w, s.pathMap, s.pathMapNoticed);
     return w;
 }

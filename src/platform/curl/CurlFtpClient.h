@@ -10,8 +10,11 @@
 // files are fetched whole again, sparing every small file a command. A resumed retrieve
 // starts OverlapBytes before the end of the partial data and checks that those bytes are
 // the same, so a server that ignores REST cannot splice the file's start onto its end.
+// Uploads go under a temporary name beside the target and are renamed into place only
+// when the server's SIZE proves them complete (see CurlFtpStore.cpp).
 
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -29,6 +32,8 @@ public:
     static constexpr std::int64_t ResumeWorthBytes = 1024 * 1024;
     // A resumed retrieve asks for this much of the partial data again and compares it.
     static constexpr std::int64_t OverlapBytes = 64 * 1024;
+    // After Stop, removing an upload's remains may take this long, so Stop ends it soon.
+    static constexpr long StoppedCleanupMs = 1500;
 
     CurlFtpClient();
     ~CurlFtpClient() override;
@@ -66,6 +71,21 @@ private:
     RemoteFile identify(const std::string& remoteName, std::int64_t size, Progress& progress);
     // MDTM as seconds since 1970, or empty when the server does not tell.
     std::string modificationTime(const std::string& remoteName, Progress& progress);
+
+    // Upload steps (CurlFtpStore.cpp).
+    static std::string temporaryName(const std::string& remoteName);
+    bool stopRequested(const Progress& progress) const;
+    // Drops the control connection; the next command logs on again into the same folder.
+    void freshConnection();
+    void send(std::FILE* source, std::int64_t bytes, const std::string& temporary, const std::string& remoteName,
+              Progress& progress);
+    // The size the server's SIZE reply tells, read from the reply itself: a refused SIZE
+    // fails rather than reading as "no file".
+    std::int64_t storedSize(const std::string& name, const std::string& remoteName);
+    void rename(const std::string& from, const std::string& to);
+    void moveIntoPlace(const std::string& temporary, const std::string& remoteName);
+    // DELE, errors ignored; after Stop it takes at most StoppedCleanupMs.
+    void removeRemains(const std::string& name, bool stopped);
 
     CURL* handle_ = nullptr;
     FtpLogin login_;

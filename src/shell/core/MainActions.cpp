@@ -167,6 +167,19 @@ std::set<int> MainActions::enabledBySignIn(const std::string& level, bool remote
     return enabled;
 }
 
+const std::set<int>& MainActions::orderExchangeActions()
+{
+    static const std::set<int> numbers{13, 42};
+    return numbers;
+}
+
+std::set<int> MainActions::enabledByOrderExchange(const std::string& level, bool orderExchange)
+{
+    if (!orderExchange || !AccessCheck::levelAbove(level, 2))
+        return {};
+    return orderExchangeActions();
+}
+
 std::set<int> MainActions::enabledByLocalSignIn() { return numbersWhere(&MainAction::local); }
 
 std::set<int> MainActions::enabledForStudent() { return numbersWhere(&MainAction::student); }

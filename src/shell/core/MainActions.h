@@ -65,6 +65,14 @@ public:
     // holds it; a level that is not a number enables nothing); remote is true when the
     // operating mode is "Удаленная".
     static std::set<int> enabledBySignIn(const std::string& level, bool remote);
+    // The order-exchange actions ("Обмен учебными продуктами (в оптимизации)" and
+    // "Формирование и получение учебных продуктов"): in no menu and never enabled, unless
+    // the branch uses order exchange (setting OrderExchange). Then the sign-in that enables
+    // "Загрузка учебных продуктов" (a level above 2) enables them, and they stand in its
+    // menu after it.
+    static const std::set<int>& orderExchangeActions();
+    static std::set<int> enabledByOrderExchange(const std::string& level, bool orderExchange);
+    static constexpr int OrderExchangeMenuNeighbour = 12;
     // Enabled by the sign-in in the local mode.
     static std::set<int> enabledByLocalSignIn();
     // Enabled in student mode by the access check.

@@ -140,6 +140,8 @@ void MainSignIn::openAccess()
     log("Открытие доступа...");
     view_.enableActions(
         MainActions::enabledBySignIn(session.levelAccess, session.operatingMode == OperatingModeName::Remote));
+    if (context_.settings.orderExchange)
+        view_.enableActions(MainActions::enabledByOrderExchange(session.levelAccess, true));
     if (!AccessCheck::levelAbove(session.levelAccess, 3))
         return;
     hooks_.setUpDcHubAccount();

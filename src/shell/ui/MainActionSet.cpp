@@ -135,8 +135,32 @@ QAction* MainActionSet::action(int number) const { return actions_.at(number); }
 
 void MainActionSet::enable(const std::set<int>& numbers)
 {
-    for (int number : numbers)
+    for (int number : numbers) {
+        if (MainActions::orderExchangeActions().count(number))
+            placeOrderExchangeAction(number);
         actions_.at(number)->setEnabled(true);
+    }
+}
+
+void MainActionSet::placeOrderExchangeAction(int number)
+{
+    QAction* action = actions_.at(number);
+    if (!action->associatedObjects().isEmpty())
+        return;
+    QAction* neighbour = actions_.at(MainActions::OrderExchangeMenuNeighbour);
+    for (QAction* entry : menuBar_->actions()) {
+        QMenu* menu = entry->menu();
+        if (!menu || !menu->actions().contains(neighbour))
+            continue;
+        const auto items = menu->actions();
+        const int at = static_cast<int>(items.indexOf(neighbour));
+        // After the neighbour and the order-exchange actions placed before this one.
+        int next = at + 1;
+        while (next < items.size() && MainActions::orderExchangeActions().count(items[next]->objectName().mid(6).toInt()))
+            ++next;
+        menu->insertAction(next < items.size() ? items[next] : nullptr, action);
+        return;
+    }
 }
 
 std::set<int> MainActionSet::enabledNumbers() const

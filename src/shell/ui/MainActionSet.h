@@ -35,6 +35,8 @@ private:
     void createActions(QWidget* window);
     void buildMenuBar(QWidget* window);
     void buildToolBars(QWidget* window);
+    // Puts an order-exchange action into the menu of its neighbour, once.
+    void placeOrderExchangeAction(int number);
 
     std::map<int, QAction*> actions_;
     QMenuBar* menuBar_ = nullptr;
