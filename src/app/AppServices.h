@@ -10,6 +10,7 @@
 #include "content/core/DownloadList.h"
 #include "platform/curl/CurlHttpClient.h"
 #include "platform/icmp/IcmpPinger.h"
+#include "platform/mdbtools/MdbToolsJetReader.h"
 #include "platform/odbc/OdbcSqlClient.h"
 #include "platform/process/ProcessLauncher.h"
 #include "platform/sound/QtSoundPlayer.h"
@@ -56,6 +57,7 @@ private:
     IcmpPinger pinger_;
     TcpConnectProbe tcp_;
     DownloadList downloadList_;
+    mdbtools::MdbToolsJetReader jetReader_;
     ForwardingLogSink localBasePane_;
     AppContext context_;
     EventLog eventLog_;  // constructed after the context it reads; the context only refers to it

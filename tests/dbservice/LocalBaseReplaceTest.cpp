@@ -77,7 +77,7 @@ TEST_F(LocalBaseReplaceTest, AnArchiveWithoutASqliteBaseChangesNothing)
         const char* reason;
     };
     const Case cases[] = {
-        {"an Access file", std::string("\0\1\0\0Standard Jet DB", 19) + std::string(4000, '\0'), "не является базой SQLite"},
+        {"an Access file", std::string("\0\1\0\0Standard Jet DB", 19) + std::string(4000, '\0'), "Microsoft Access"},
         {"text", "LocalBase", "не является базой SQLite"},
     };
     for (const Case& c : cases) {

@@ -19,10 +19,12 @@ class DownloadList;
 class EventRecorder;
 class FtpClient;
 class HttpClient;
+class JetReader;
 class Launcher;
 class LogSink;
 class SoundPlayer;
 class SqlClient;
+class TableLoader;
 
 struct AppContext {
     std::filesystem::path programFolder;
@@ -45,6 +47,10 @@ struct AppContext {
     DownloadList* downloadList = nullptr;
     // The folder of the program's executable and the updater; empty: the program folder.
     std::filesystem::path executableFolder = {};
+    // Reading an old Jet (Access) local base and filling the new SQLite one (the Jet import);
+    // the program entry sets them, a context without them cannot import.
+    JetReader* jetReader = nullptr;
+    std::function<std::unique_ptr<TableLoader>()> newTableLoader = {};
 
     std::filesystem::path file(const std::string& relative) const { return programFolder / relative; }
 };
