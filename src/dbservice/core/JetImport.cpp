@@ -98,7 +98,14 @@ std::string JetImport::engineName(JetEngine engine)
 void JetImport::note(const std::string& line)
 {
     log_.addLine(line);
-    context_.events.sendlog(line);
+    held_.sendlog(line);
+}
+
+void JetImport::flushEvents()
+{
+    for (const auto& text : held_.texts)
+        context_.events.sendlog(text);
+    held_.texts.clear();
 }
 
 JetImportSummary JetImport::convert(const fs::path& jetFile, const fs::path& folder, Progress* progress)
@@ -164,7 +171,7 @@ std::int64_t JetImport::copyTable(const fs::path& jetFile, const std::string& na
     if (!copy.columnsSeen())
         throw JetReadError("таблица " + name + " прочитана без заголовка: файл повреждён", "mdb-export " + name);
     if (!warnings.empty())
-        context_.events.sendlog("Предупреждения при чтении таблицы " + name + " локальной базы Access: " + warnings);
+        held_.sendlog("Предупреждения при чтении таблицы " + name + " локальной базы Access: " + warnings);
     for (const auto& column : copy.unknownColumns()) {
         summary.unknownColumns.push_back(name + "." + column);
         note("Столбец \"" + column + "\" таблицы \"" + name + "\" локальной базы Access неизвестен программе и не "
@@ -177,7 +184,7 @@ std::int64_t JetImport::copyTable(const fs::path& jetFile, const std::string& na
 void JetImport::upgrade(const fs::path& folder)
 {
     ImportPane pane(log_);
-    const UpgradeOutcome outcome = LocalBaseSchema(context_, pane, context_.events, folder).upgrade();
+    const UpgradeOutcome outcome = LocalBaseSchema(context_, pane, held_, folder).upgrade();
     context_.localSql.releaseConnections();
     if (!outcome.succeeded())
         throw JetReadError("не удалось обновить перенесённую базу до текущей версии: " + *outcome.error,
@@ -202,9 +209,27 @@ JetImportSummary JetImport::importProgramBase(Progress* progress)
     if (!scratch.made())
         throw JetReadError("не удалось создать временную папку в " + context_.programFolder.string(),
                            "cannot create a folder in " + context_.programFolder.string());
-    JetImportSummary summary = convert(base, scratch.path(), progress);
+    JetImportSummary summary;
+    try {
+        summary = convert(base, scratch.path(), progress);
+        summary.keptOriginal = swapIn(scratch.path() / LocalBaseConnection::FileName, base);
+    } catch (...) {
+        flushEvents();
+        throw;
+    }
+    std::string counts;
+    for (const auto& [table, rows] : summary.rows)
+        counts += (counts.empty() ? "" : ", ") + table + " " + std::to_string(rows);
+    note("Локальная база Access перенесена в SQLite (строк: " + counts + "); прежний файл сохранён как " +
+         summary.keptOriginal.filename().string());
+    flushEvents();  // into the new base's event log in the local mode
+    return summary;
+}
+
+fs::path JetImport::swapIn(const fs::path& built, const fs::path& base)
+{
     context_.localSql.releaseConnections();
-    // Never over an earlier kept copy: the kept name is taken only when it is free.
+    // Never over an earlier kept copy: the kept name is taken only while it is free.
     fs::path kept;
     for (int attempt = 0; attempt < 100 && kept.empty(); ++attempt) {
         const fs::path candidate = keptName(context_.programFolder, today(context_.clock));
@@ -217,18 +242,13 @@ JetImportSummary JetImport::importProgramBase(Progress* progress)
     if (kept.empty())
         throw JetReadError("не удалось подобрать имя для прежнего файла базы", "no free kept name");
     std::error_code error;
-    fs::rename(scratch.path() / LocalBaseConnection::FileName, base, error);
+    fs::rename(built, base, error);
     if (error) {
-        fs::rename(kept, base);  // the Jet file back where it was
-        throw JetReadError("не удалось поставить новую базу на место: " + error.message(), error.message());
+        const std::string reason = error.message();
+        fs::rename(kept, base, error);  // the Jet file back where it was
+        throw JetReadError("не удалось поставить новую базу на место: " + reason, reason);
     }
-    summary.keptOriginal = kept;
-    std::string counts;
-    for (const auto& [table, rows] : summary.rows)
-        counts += (counts.empty() ? "" : ", ") + table + " " + std::to_string(rows);
-    note("Локальная база Access перенесена в SQLite (строк: " + counts + "); прежний файл сохранён как " +
-         kept.filename().string());
-    return summary;
+    return kept;
 }
 
 JetStartupOutcome JetImport::importAtStartup(AppContext& context, LogSink& log, Progress* progress)
@@ -260,9 +280,10 @@ void JetImport::report(AppContext& context, const JetStartupOutcome& outcome)
         context.dialogs.tell("Сообщение", DialogIcon::Info, importedMessage(outcome.summary));
         return;
     }
-    context.events.sendlog("Не удалось перенести локальную базу Access в SQLite: " + outcome.original);
+    // The user's sentence first: in the local mode the event log lives in the base that failed.
     context.dialogs.tell("Ошибка", DialogIcon::Error,
                          failedMessage(LocalBaseConnection::FileName, outcome.reason));
+    context.events.sendlog("Не удалось перенести локальную базу Access в SQLite: " + outcome.original);
 }
 
 std::vector<std::string> JetImport::importedMessage(const JetImportSummary& summary)

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "config/core/EventRecorder.h"
 #include "platform/JetReader.h"
 
 namespace zt {
@@ -68,6 +69,10 @@ public:
     // is recorded in the event log with the reader's own words.
     static void report(AppContext& context, const JetStartupOutcome& outcome);
 
+    // Sends the event-log texts of the import, held back until now: while it runs, the event
+    // log of the local mode still points at the Jet file.
+    void flushEvents();
+
     // The kept copy's name for a day: LocalBase.jet-2014-12-22.mdb, then -2, -3... when taken.
     static std::filesystem::path keptName(const std::filesystem::path& folder, const std::string& day);
 
@@ -76,10 +81,17 @@ public:
     static std::vector<std::string> failedMessage(const std::string& file, const std::string& reason);
 
 private:
-    void createTables(const std::vector<std::string>& known, bool infoHasBuild);
+    class HeldEvents : public EventRecorder {
+    public:
+        void sendlog(const std::string& text) override { texts.push_back(text); }
+        std::vector<std::string> texts;
+    };
+
     std::int64_t copyTable(const std::filesystem::path& jetFile, const std::string& name,
                            JetImportSummary& summary, Progress* progress);
     void upgrade(const std::filesystem::path& folder);
+    // Renames the Jet file to its kept name and the built base into its place; returns the kept name.
+    std::filesystem::path swapIn(const std::filesystem::path& built, const std::filesystem::path& base);
     void note(const std::string& line);
 
     AppContext& context_;
@@ -87,6 +99,7 @@ private:
     TableLoader& loader_;
     LogSink& log_;
     std::int64_t copied_ = 0;
+    HeldEvents held_;
 };
 
 }  // namespace zt

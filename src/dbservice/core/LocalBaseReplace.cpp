@@ -59,7 +59,14 @@ ArchiveOutcome LocalBaseReplace::importJet(const fs::path& jetFile, const fs::pa
     try {
         NullLogSink log;
         const auto loader = context_.newTableLoader();
-        imported_ = JetImport(context_, *context_.jetReader, *loader, log).convert(jetFile, folder, nullptr);
+        JetImport import(context_, *context_.jetReader, *loader, log);
+        try {
+            imported_ = import.convert(jetFile, folder, nullptr);
+        } catch (...) {
+            import.flushEvents();
+            throw;
+        }
+        import.flushEvents();
         return {true, {}};
     } catch (const JetReadError& failure) {
         context_.events.sendlog("Не удалось перенести локальную базу Access из архива в SQLite: " +
