@@ -1,7 +1,7 @@
 // The Jet import of a local base with 100,000 rows against mdb-export of the same tables to
 // /dev/null, alternating runs. The import runs whole: the reader programs, the new SQLite
 // file, the upgrade and the renames.
-// Usage: bench_jet_import [rows of LocalLog, default 100000] [runs, default 3]
+// Usage: bench_jet_import [rows of LocalLog, default 100000] [runs, default 5]
 // Ends with "ratio: <median of import / export>" (goal: at most 1.5).
 
 #include <sys/wait.h>
@@ -103,7 +103,7 @@ double median(std::vector<double> values)
 int main(int argc, char** argv)
 {
     const int logRows = argc > 1 ? std::stoi(argv[1]) : 100000;
-    const int runs = argc > 2 ? std::stoi(argv[2]) : 3;
+    const int runs = argc > 2 ? std::stoi(argv[2]) : 5;
     zt::bench::TemporaryFolder folder("zt-bench-jet");
     const fs::path jet = folder.path() / "source.mdb";
     zt::jetgen::writeJetFile(jet, zt::jetgen::localBaseJet({false, logRows, 12}));

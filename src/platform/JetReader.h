@@ -38,9 +38,11 @@ public:
     virtual ~JetRowSink() = default;
     // The column names, once, before the rows.
     virtual void columns(const std::vector<std::string>& names) = 0;
-    virtual void row(const JetRow& values) = 0;
+    // The values may be moved from.
+    virtual void row(JetRow& values) = 0;
 };
 
+// Calls may come from two threads at once (the row counts are read beside the rows).
 class JetReader {
 public:
     virtual ~JetReader() = default;

@@ -22,6 +22,7 @@ public:
     virtual void execute(const std::string& statement) = 0;
     // "INSERT INTO T (A, B) VALUES (?, ?)": the rows that follow go there. Throws SqlError.
     virtual void prepare(const std::string& insertStatement) = 0;
+    // The values need to live only until the call returns.
     virtual void insert(const std::vector<LoadValue>& values) = 0;
     // Commits and closes the file. Throws SqlError.
     virtual void commit() = 0;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <future>
 
 #include "common/TemporaryFolder.h"
 #include "config/core/AppContext.h"
@@ -125,17 +126,23 @@ JetImportSummary JetImport::convert(const fs::path& jetFile, const fs::path& fol
     }
     for (const auto& name : summary.unknownTables)
         note("Таблица \"" + name + "\" локальной базы Access неизвестна программе и не перенесена");
-    std::int64_t total = 0;
-    std::vector<std::int64_t> expected;
-    for (const auto& name : known)
-        total += expected.emplace_back(reader_.rowCount(jetFile, name, progress));
-    if (progress)
-        progress->setMaximum(total);
+    std::vector<std::int64_t> copied;
+    // The counts the table definitions record are read while the rows are copied (the reader
+    // runs its programs side by side) and checked at the end.
+    auto counting = std::async(std::launch::async, [&] {
+        std::vector<std::int64_t> counts;
+        for (const auto& name : known)
+            counts.push_back(reader_.rowCount(jetFile, name, progress));
+        return counts;
+    });
     copied_ = 0;
     try {
         loader_.create(folder / LocalBaseConnection::FileName);
+        for (const auto& name : known)
+            copied.push_back(copyTable(jetFile, name, summary, progress));
+        const std::vector<std::int64_t> expected = counting.get();
         for (std::size_t i = 0; i < known.size(); ++i) {
-            const std::int64_t rows = copyTable(jetFile, known[i], summary, progress);
+            const std::int64_t rows = copied[i];
             if (rows != expected[i])
                 throw JetReadError("из таблицы " + known[i] + " прочитано " + std::to_string(rows) + " строк из " +
                                        std::to_string(expected[i]) + ": файл повреждён",

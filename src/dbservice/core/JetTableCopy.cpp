@@ -57,7 +57,7 @@ JetTableCopy::JetTableCopy(const LocalTable& table, TableLoader& loader,
 {
 }
 
-LoadValue JetTableCopy::convert(LocalColumnKind kind, const std::optional<std::string>& value)
+LoadValue JetTableCopy::convert(LocalColumnKind kind, std::optional<std::string>& value)
 {
     if (!value)
         return std::monostate{};
@@ -67,7 +67,7 @@ LoadValue JetTableCopy::convert(LocalColumnKind kind, const std::optional<std::s
     case LocalColumnKind::Moment:
     case LocalColumnKind::Text: break;
     }
-    return *value;
+    return std::move(*value);
 }
 
 void JetTableCopy::columns(const std::vector<std::string>& names)
@@ -100,7 +100,7 @@ bool JetTableCopy::has(const std::string& column) const
                        [&](const LocalColumn* known) { return known && known->name == column; });
 }
 
-void JetTableCopy::row(const JetRow& values)
+void JetTableCopy::row(JetRow& values)
 {
     if (values.size() != width_)
         throw JetReadError("строка таблицы " + table_.name + " прочитана не полностью: файл повреждён",

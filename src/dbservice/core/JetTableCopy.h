@@ -22,7 +22,7 @@ public:
                  std::function<void()> onRow);
 
     void columns(const std::vector<std::string>& names) override;
-    void row(const JetRow& values) override;
+    void row(JetRow& values) override;
 
     std::int64_t rows() const { return rows_; }
     bool columnsSeen() const { return columnsSeen_; }
@@ -30,7 +30,7 @@ public:
     // Whether the Jet table has this column of the known table.
     bool has(const std::string& column) const;
 
-    static LoadValue convert(LocalColumnKind kind, const std::optional<std::string>& value);
+    static LoadValue convert(LocalColumnKind kind, std::optional<std::string>& value);
 
 private:
     const LocalTable& table_;

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "platform/Progress.h"
 
@@ -82,13 +83,13 @@ struct Sink {
 // Reads what is there on one pipe; false once it is at its end.
 bool readInto(int fd, const Sink& sink)
 {
-    char buffer[65536];
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    static thread_local std::vector<char> buffer(1 << 18);
+    const ssize_t got = ::read(fd, buffer.data(), buffer.size());
     if (got < 0)
         return errno == EINTR || errno == EAGAIN;
     if (got == 0)
         return false;
-    sink.take(buffer, static_cast<std::size_t>(got));
+    sink.take(buffer.data(), static_cast<std::size_t>(got));
     return true;
 }
 
@@ -202,6 +203,8 @@ ProgramRunResult ChildProcess::runWith(const ProgramRun& run, const OutputHandle
         return notStarted(run.program, spawned);
     pipe.closeWrite();
     errors.closeWrite();
+    if (onOutput)  // a streamed program writes much: fewer, larger hand-overs
+        ::fcntl(pipe.read(), F_SETPIPE_SZ, 1 << 20);
 
     ProgramRunResult result;
     Outputs outputs;

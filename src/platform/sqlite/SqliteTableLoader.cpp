@@ -38,15 +38,19 @@ void SqliteTableLoader::fail(const std::string& doing)
 void SqliteTableLoader::create(const std::filesystem::path& file)
 {
     close();
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE;
+    // One thread fills the file: no locking inside SQLite.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX;
     std::error_code error;
     if (std::filesystem::exists(file, error))
         throw SqlError("файл " + file.string() + " уже существует");
     file_ = file;
     if (sqlite3_open_v2(file.c_str(), &db_, flags, nullptr) != SQLITE_OK)
         fail("не удалось создать " + file.string());
+    execute("PRAGMA page_size = 16384");  // long log texts stay on fewer pages
     execute("PRAGMA journal_mode = OFF");
     execute("PRAGMA synchronous = OFF");
+    execute("PRAGMA locking_mode = EXCLUSIVE");
+    execute("PRAGMA cache_size = -16384");
     execute("BEGIN");
 }
 
@@ -76,7 +80,7 @@ void SqliteTableLoader::insert(const std::vector<LoadValue>& values)
         else if (const auto* real = std::get_if<double>(&value))
             sqlite3_bind_double(insert_, at, *real);
         else if (const auto* text = std::get_if<std::string>(&value))
-            sqlite3_bind_text(insert_, at, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert_, at, text->data(), static_cast<int>(text->size()), SQLITE_STATIC);
         else
             sqlite3_bind_null(insert_, at);
     }

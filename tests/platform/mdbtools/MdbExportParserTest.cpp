@@ -15,7 +15,7 @@ struct Collected : JetRowSink {
     std::vector<std::string> names;
     std::vector<JetRow> rows;
     void columns(const std::vector<std::string>& n) override { names = n; }
-    void row(const JetRow& values) override { rows.push_back(values); }
+    void row(JetRow& values) override { rows.push_back(values); }
 };
 
 const std::string S(1, MdbExportParser::Separator);
