@@ -211,6 +211,17 @@ TEST_F(JetImportTest, AFileThatCannotBeReadChangesNothing)
     }
 }
 
+TEST_F(JetImportTest, AnAccessFileThatIsNotALocalBaseIsRefused)
+{
+    jetgen::JetTable other;
+    other.name = "Orders";
+    other.columns.push_back({"Number", JetType::Long, 0, false});
+    writeBase(jetgen::JetDatabase{{other}});
+    const std::string before = bytesOf(base());
+
+    expectFailedUntouched(importNow(), before, {"LocalBase.mdb"}, "нет таблицы Info");
+}
+
 TEST_F(JetImportTest, StopEndsTheImportAndChangesNothing)
 {
     writeBase(jetgen::localBaseJet());

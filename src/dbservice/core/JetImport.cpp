@@ -124,6 +124,11 @@ JetImportSummary JetImport::convert(const fs::path& jetFile, const fs::path& fol
         else if (std::find(known.begin(), known.end(), table->name) == known.end())
             known.push_back(name);
     }
+    const bool hasInfo = std::any_of(known.begin(), known.end(),
+                                     [](const std::string& name) { return LocalBaseTables::find(name)->name == "Info"; });
+    if (!hasInfo)
+        throw JetReadError("это не локальная база программы: в файле нет таблицы Info с номером версии",
+                           jetFile.string() + ": no table Info");
     for (const auto& name : summary.unknownTables)
         note("Таблица \"" + name + "\" локальной базы Access неизвестна программе и не перенесена");
     std::vector<std::int64_t> copied;
