@@ -13,7 +13,7 @@ packages=(
   libxml2-dev libxml2-utils
   libfmt-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  7zip poppler-utils
+  7zip poppler-utils mdbtools
   xvfb xauth fonts-dejavu-core openssl
   python3-pyftpdlib lighttpd tinyproxy rsync
 )

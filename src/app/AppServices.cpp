@@ -9,6 +9,7 @@
 #include "app/ShippedAssets.h"
 #include "platform/Dialogs.h"
 #include "platform/curl/CurlFtpClient.h"
+#include "platform/sqlite/SqliteTableLoader.h"
 #include "shell/core/ProgramVersion.h"
 
 namespace zt {
@@ -25,6 +26,8 @@ AppServices::AppServices(const std::filesystem::path& programFolder)
     context_.newFtpClient = [] { return std::unique_ptr<FtpClient>(std::make_unique<CurlFtpClient>()); };
     context_.downloadList = &downloadList_;
     context_.shareMounts = &shareMounts_;
+    context_.jetReader = &jetReader_;
+    context_.newTableLoader = [] { return std::unique_ptr<TableLoader>(std::make_unique<sqlite::SqliteTableLoader>()); };
     installShippedAssets(programFolder);
     // Reports, help pages and the donation page are opened by the desktop; when nothing
     // there can open them, the user is told which address or file it was.

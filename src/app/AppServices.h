@@ -12,6 +12,7 @@
 #include "content/core/DownloadList.h"
 #include "platform/curl/CurlHttpClient.h"
 #include "platform/icmp/IcmpPinger.h"
+#include "platform/mdbtools/MdbToolsJetReader.h"
 #include "platform/odbc/OdbcSqlClient.h"
 #include "platform/process/ProcessLauncher.h"
 #include "platform/sound/QtSoundPlayer.h"
@@ -58,6 +59,7 @@ private:
     IcmpPinger pinger_;
     TcpConnectProbe tcp_;
     DownloadList downloadList_;
+    mdbtools::MdbToolsJetReader jetReader_;
     ForwardingLogSink localBasePane_;
     ProcMountTable mountTable_;
     ShareMounts shareMounts_{mountTable_};

@@ -7,10 +7,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "LocalBaseJet.h"
 #include "dbservice/core/LocalBaseReplace.h"
 #include "localbase/LocalBaseCreator.h"
+#include "platform/mdbtools/MdbToolsJetReader.h"
 #include "platform/process/ChildProcess.h"
 #include "platform/sqlite/SqliteSqlClient.h"
+#include "platform/sqlite/SqliteTableLoader.h"
 #include "support/AppFixture.h"
 
 namespace fs = std::filesystem;
@@ -77,7 +80,7 @@ TEST_F(LocalBaseReplaceTest, AnArchiveWithoutASqliteBaseChangesNothing)
         const char* reason;
     };
     const Case cases[] = {
-        {"an Access file", std::string("\0\1\0\0Standard Jet DB", 19) + std::string(4000, '\0'), "не является базой SQLite"},
+        {"an Access file", std::string("\0\1\0\0Standard Jet DB", 19) + std::string(4000, '\0'), "Microsoft Access"},
         {"text", "LocalBase", "не является базой SQLite"},
     };
     for (const Case& c : cases) {
@@ -97,6 +100,62 @@ TEST_F(LocalBaseReplaceTest, AnArchiveWithoutASqliteBaseChangesNothing)
     const ArchiveOutcome missing = LocalBaseReplace(context, archiver).install(folder / "LocalBase.zip");
     EXPECT_FALSE(missing.ok);
     EXPECT_EQ(marker(), "old");
+}
+
+// The network's reference base is a Jet file: it is imported and upgraded before it replaces
+// anything, and the outcome says what was carried over.
+TEST_F(LocalBaseReplaceTest, AJetBaseInTheArchiveIsImportedBeforeItReplacesAnything)
+{
+    ASSERT_TRUE(archiver.available());
+    mdbtools::MdbToolsJetReader reader;
+    context.jetReader = &reader;
+    context.newTableLoader = [] { return std::unique_ptr<TableLoader>(std::make_unique<sqlite::SqliteTableLoader>()); };
+    const fs::path source = folder / "source";
+    fs::create_directories(source);
+    jetgen::writeJetFile(source / "LocalBase.mdb", jetgen::localBaseJet({true, 0, 5}));
+    const auto made = ChildProcess::run({Archiver::locate(),
+                                         {"a", "-tzip", "-bd", (folder / "LocalBase.zip").string(),
+                                          (source / "LocalBase.mdb").string()},
+                                         {}, std::chrono::minutes(2), nullptr});
+    ASSERT_TRUE(made.succeeded()) << made.output;
+
+    LocalBaseReplace replace(context, archiver);
+    const ArchiveOutcome outcome = replace.install(folder / "LocalBase.zip");
+
+    ASSERT_TRUE(outcome.ok) << outcome.reason;
+    ASSERT_TRUE(replace.imported().has_value());
+    EXPECT_EQ(replace.imported()->rows.at(2), (std::pair<std::string, std::int64_t>("PayCodes", 5)));
+    EXPECT_TRUE(LocalBaseReplace::isSqliteDatabase(folder / "LocalBase.mdb"));
+    const SqlResult info = local.open("LocalBase.mdb", "SELECT Ver, Build FROM Info");
+    EXPECT_EQ(info.rows.at(0), (SqlRow{SqlValue("5.0"), SqlValue("9")}));
+    EXPECT_EQ(local.open("LocalBase.mdb", "SELECT count(*) FROM PayCodes").rows.at(0).at(0).text(), "5");
+    EXPECT_EQ(local.open((folder / "LocalBase.mdb.bak").string(), "SELECT Name FROM Marker").rows.at(0).at(0).text(),
+              "old");
+}
+
+TEST_F(LocalBaseReplaceTest, ADamagedJetBaseInTheArchiveChangesNothing)
+{
+    ASSERT_TRUE(archiver.available());
+    mdbtools::MdbToolsJetReader reader;
+    context.jetReader = &reader;
+    context.newTableLoader = [] { return std::unique_ptr<TableLoader>(std::make_unique<sqlite::SqliteTableLoader>()); };
+    std::string jet;
+    {
+        const fs::path whole = folder / "whole.mdb";
+        jetgen::writeJetFile(whole, jetgen::localBaseJet());
+        std::ifstream in(whole, std::ios::binary);
+        jet.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        fs::remove(whole);
+    }
+    makeArchive({}, jet.substr(0, jet.size() / 2));
+
+    const ArchiveOutcome outcome = LocalBaseReplace(context, archiver).install(folder / "LocalBase.zip");
+
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_NE(outcome.reason.find("не удалось перенести базу Microsoft Access"), std::string::npos) << outcome.reason;
+    EXPECT_EQ(marker(), "old");
+    EXPECT_FALSE(fs::exists(folder / "LocalBase.mdb.bak"));
+    EXPECT_FALSE(events.texts().empty());
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "config/core/EventLog.h"
 #include "config/core/LocalBaseConnection.h"
 #include "config/ui/TFSettings.h"
+#include "LocalBaseJet.h"
 #include "dbservice/core/LocalBasePane.h"
 #include "dbservice/ui/TFBaseBackUp.h"
 #include "dbservice/core/LocalBaseSchema.h"
@@ -215,6 +216,54 @@ TEST_F(StartupEndToEnd, EventLogOfTheContextWritesLocalLogInLocalMode)
     QCoreApplication::processEvents();
     const auto pane = windows.FLocalBase->log().lines();
     EXPECT_NE(std::ranges::find(pane, "\t\t  INSERT INTO LocalLog"), pane.end());
+}
+
+// A program folder copied from a Windows installation: LocalBase.mdb is a Jet file. It is
+// imported at the local-database window's creation, the dialog says what was carried over,
+// and the window shows the imported base's version.
+TEST_F(StartupEndToEnd, AJetLocalBaseIsImportedAndTheImportShown)
+{
+    jetgen::writeJetFile(folder / LocalBaseConnection::FileName, jetgen::localBaseJet());
+    writeSettingsFile();
+    answerDialogs();
+
+    start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windows.FMain && windows.FMain->isVisible(); }, WaitMs));
+
+    ASSERT_EQ(dialogs.size(), 1) << dialogs.join(QStringLiteral("\n---\n")).toStdString();
+    EXPECT_TRUE(dialogs.front().startsWith(QStringLiteral("Локальная база \"LocalBase.mdb\" была в формате Microsoft "
+                                                          "Access (Jet 4")));
+    EXPECT_TRUE(dialogs.front().contains(QStringLiteral("LocalLog — 40")));
+    EXPECT_EQ(windows.FLocalBase->findChild<QLabel*>(QStringLiteral("BaseBuild"))->text(), QStringLiteral("9"));
+    int kept = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        kept += entry.path().filename().string().rfind("LocalBase.jet-", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(kept, 1);
+}
+
+// A Jet file that cannot be read is reported, left as it was, and the program goes on as
+// without a local base.
+TEST_F(StartupEndToEnd, AnUnreadableJetLocalBaseIsReportedAndLeftAsItWas)
+{
+    jetgen::writeJetFile(folder / "whole.mdb", jetgen::localBaseJet());
+    const std::string whole = folder.read("whole.mdb");
+    std::filesystem::remove(folder / "whole.mdb");
+    folder.write(LocalBaseConnection::FileName, whole.substr(0, whole.size() / 2));
+    writeSettingsFile();
+    answerDialogs();
+
+    start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windows.FMain && windows.FMain->isVisible(); }, WaitMs));
+
+    ASSERT_GE(dialogs.size(), 1);
+    EXPECT_TRUE(dialogs.front().startsWith(QStringLiteral("Не удалось перенести локальную базу \"LocalBase.mdb\"")));
+    EXPECT_TRUE(dialogs.front().contains(QStringLiteral("файл повреждён"))) << dialogs.join(QStringLiteral("\n---\n")).toStdString();
+    EXPECT_EQ(folder.read(LocalBaseConnection::FileName), whole.substr(0, whole.size() / 2));
+    for (QAction* action : windows.FMain->findChildren<QAction*>())
+        if (action->text() == QStringLiteral("Локальная база...")) {
+            action->setEnabled(true);  // as the sign-in enables the actions of the level
+            EXPECT_FALSE(action->isEnabled());
+        }
 }
 
 // Without LocalBase.mdb the local-database window says so at its creation and the main

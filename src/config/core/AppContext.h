@@ -20,11 +20,13 @@ class DownloadList;
 class EventRecorder;
 class FtpClient;
 class HttpClient;
+class JetReader;
 class Launcher;
 class LogSink;
 class ShareMounts;
 class SoundPlayer;
 class SqlClient;
+class TableLoader;
 
 struct AppContext {
     std::filesystem::path programFolder;
@@ -47,6 +49,10 @@ struct AppContext {
     DownloadList* downloadList = nullptr;
     // The folder of the program's executable and the updater; empty: the program folder.
     std::filesystem::path executableFolder = {};
+    // Reading an old Jet (Access) local base and filling the new SQLite one (the Jet import);
+    // the program entry sets them, a context without them cannot import.
+    JetReader* jetReader = nullptr;
+    std::function<std::unique_ptr<TableLoader>()> newTableLoader = {};
 
     // The network shares mounted on this computer; the program entry sets it, a context
     // without it maps Windows paths by the settings' path map alone.

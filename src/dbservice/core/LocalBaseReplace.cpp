@@ -5,7 +5,10 @@
 
 #include "common/FileCopy.h"
 #include "common/TemporaryFolder.h"
+#include "config/core/EventRecorder.h"
+#include "platform/LogSink.h"
 #include "platform/Progress.h"
+#include "platform/TableLoader.h"
 #include "platform/SqlClient.h"
 
 namespace fs = std::filesystem;
@@ -34,10 +37,42 @@ ArchiveOutcome LocalBaseReplace::install(const fs::path& archive, const ArchiveL
     ArchiveOutcome outcome = archiver_.extractEntry(archive, BaseName, scratch.path(), limits);
     if (!outcome.ok)
         return outcome;
-    const fs::path extracted = scratch.path() / BaseName;
+    fs::path extracted = scratch.path() / BaseName;
+    TemporaryFolder converted(context_.programFolder);
+    if (JetImport::engineOf(extracted) != JetEngine::None) {
+        if (!converted.made())
+            return {false, "не удалось создать временную папку в " + context_.programFolder.string()};
+        if (ArchiveOutcome outcome = importJet(extracted, converted.path()); !outcome.ok)
+            return outcome;
+        extracted = converted.path() / BaseName;
+    }
     if (!isSqliteDatabase(extracted))
         return {false, std::string("файл ") + BaseName + " из архива не является базой SQLite"};
     return swapIn(extracted);
+}
+
+ArchiveOutcome LocalBaseReplace::importJet(const fs::path& jetFile, const fs::path& folder)
+{
+    if (!context_.jetReader || !context_.newTableLoader)
+        return {false, std::string("файл ") + BaseName + " из архива является базой Microsoft Access, а перенос из "
+                                                         "неё недоступен"};
+    try {
+        NullLogSink log;
+        const auto loader = context_.newTableLoader();
+        JetImport import(context_, *context_.jetReader, *loader, log);
+        try {
+            imported_ = import.convert(jetFile, folder, nullptr);
+        } catch (...) {
+            import.flushEvents();
+            throw;
+        }
+        import.flushEvents();
+        return {true, {}};
+    } catch (const JetReadError& failure) {
+        context_.events.sendlog("Не удалось перенести локальную базу Access из архива в SQLite: " +
+                                failure.original());
+        return {false, std::string("не удалось перенести базу Microsoft Access из архива: ") + failure.what()};
+    }
 }
 
 ArchiveOutcome LocalBaseReplace::swapIn(const fs::path& extracted)

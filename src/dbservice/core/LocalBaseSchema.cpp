@@ -40,8 +40,10 @@ std::string joinedForMessage(const std::vector<std::string>& lines)
 
 }  // namespace
 
-LocalBaseSchema::LocalBaseSchema(AppContext& context, LocalBasePane& pane, EventRecorder& events)
-    : context_(context), pane_(pane), events_(events)
+LocalBaseSchema::LocalBaseSchema(AppContext& context, LocalBasePane& pane, EventRecorder& events,
+                                 std::filesystem::path baseFolder)
+    : context_(context), pane_(pane), events_(events),
+      baseFolder_(baseFolder.empty() ? context.programFolder : std::move(baseFolder))
 {
 }
 
@@ -127,7 +129,7 @@ std::vector<std::string> LocalBaseSchema::statementsOf(const SchemaStep& step)
 
 std::string LocalBaseSchema::connectionString() const
 {
-    return LocalBaseFile(context_.programFolder).connectionString();
+    return LocalBaseFile(baseFolder_).connectionString();
 }
 
 SchemaVersion LocalBaseSchema::readVersion()
@@ -163,7 +165,7 @@ void LocalBaseSchema::apply(const SchemaStep& step)
 UpgradeOutcome LocalBaseSchema::upgrade()
 {
     UpgradeOutcome outcome;
-    const LocalBaseFile file(context_.programFolder);
+    const LocalBaseFile file(baseFolder_);
     if (file.state() == LocalBaseState::Missing) {
         outcome.error = joinedForMessage(LocalBaseFile::missingMessage());
         return outcome;

@@ -7,6 +7,7 @@
 // The step statements are kept as the original Jet texts; forSqlite() changes the one
 // phrase SQLite cannot take as it is. The log pane shows the statements as sent.
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,7 +44,9 @@ public:
     static constexpr int CurrentBuild = 9;
 
     // The statements go to context.localSql; events receives the message of each step.
-    LocalBaseSchema(AppContext& context, LocalBasePane& pane, EventRecorder& events);
+    // baseFolder holds the LocalBase.mdb to work on; empty: the program folder.
+    LocalBaseSchema(AppContext& context, LocalBasePane& pane, EventRecorder& events,
+                    std::filesystem::path baseFolder = {});
 
     static const std::vector<SchemaStep>& steps();
     // The statement texts of a step as sent to SQLite: lines joined with CR LF, translated.
@@ -69,6 +72,7 @@ private:
     AppContext& context_;
     LocalBasePane& pane_;
     EventRecorder& events_;
+    std::filesystem::path baseFolder_;
     SchemaVersion labels_;
 };
 

@@ -16,6 +16,7 @@
 #include <exception>
 
 #include "config/core/AppContext.h"
+#include "dbservice/core/JetImport.h"
 #include "dbservice/core/LocalBaseFile.h"
 #include "dbservice/core/LocalBaseSchema.h"
 #include "dbservice/ui/LocalBaseLogPane.h"
@@ -177,7 +178,12 @@ QWidget* TFLocalBase::buildInfoPage()
 
 void TFLocalBase::prepareAtStartup()
 {
-    if (!LocalBaseFile(context_.programFolder).checkAtStartup(context_.dialogs)) {
+    // The LocalBase.mdb of a Windows installation is a Jet file: it is imported first. When
+    // that fails the program goes on as without a local base.
+    const JetStartupOutcome jet =
+        BackgroundJob::run([this] { return JetImport::importAtStartup(context_, *pane_, nullptr); });
+    JetImport::report(context_, jet);
+    if ((jet.attempted && !jet.imported) || !LocalBaseFile(context_.programFolder).checkAtStartup(context_.dialogs)) {
         pages_->setTabVisible(RoleMapPage, false);
         emit localBaseMissing();
         return;

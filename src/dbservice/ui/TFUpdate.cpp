@@ -206,13 +206,17 @@ void TFUpdate::installLocalBase()
 {
     runWork([this] {
         const Archiver archiver(context_.launcher, Archiver::locate());
-        const ArchiveOutcome outcome =
-            LocalBaseReplace(context_, archiver).install(context_.file(SelfUpdate::LocalBaseArchive));
+        LocalBaseReplace replace(context_, archiver);
+        const ArchiveOutcome outcome = replace.install(context_.file(SelfUpdate::LocalBaseArchive));
         if (outcome.ok) {
             context_.events.sendlog("Успешно обновил локальную базу");
-            context_.dialogs.tell("Сообщение", DialogIcon::Info,
-                                  {"Локальная база обновлена.", std::string("Прежняя база сохранена в файле ") +
-                                                                    LocalBaseReplace::BackupName + "."});
+            std::vector<std::string> lines{"Локальная база обновлена."};
+            if (replace.imported()) {  // the archive held a Jet base
+                lines = JetImport::importedMessage(*replace.imported());
+                lines.front() = "Локальная база из архива была в формате Microsoft Access и перенесена в SQLite.";
+            }
+            lines.push_back(std::string("Прежняя база сохранена в файле ") + LocalBaseReplace::BackupName + ".");
+            context_.dialogs.tell("Сообщение", DialogIcon::Info, lines);
             return;
         }
         context_.events.sendlog("Не смог обновить локальную базу");

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "platform/Progress.h"
 
@@ -63,22 +64,60 @@ std::vector<char*> argumentVector(const ProgramRun& run, std::vector<std::string
     return argv;
 }
 
-// Reads what is there (or waits up to `wait` for it); false once the pipe is at its end.
-bool drain(int fd, std::string& output, std::chrono::milliseconds wait)
+// Where the bytes of one pipe go: kept up to the output limit, or handed on.
+struct Sink {
+    std::string* kept = nullptr;
+    const ChildProcess::OutputHandler* handler = nullptr;
+
+    void take(const char* bytes, std::size_t size) const
+    {
+        if (handler) {
+            (*handler)(std::string_view(bytes, size));
+            return;
+        }
+        const std::size_t room = ChildProcess::OutputLimit - std::min(kept->size(), ChildProcess::OutputLimit);
+        kept->append(bytes, std::min(room, size));
+    }
+};
+
+// Reads what is there on one pipe; false once it is at its end.
+bool readInto(int fd, const Sink& sink)
 {
-    pollfd poller{fd, POLLIN, 0};
-    if (::poll(&poller, 1, static_cast<int>(wait.count())) <= 0)
-        return true;
-    char buffer[8192];
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    static thread_local std::vector<char> buffer(1 << 18);
+    const ssize_t got = ::read(fd, buffer.data(), buffer.size());
     if (got < 0)
         return errno == EINTR || errno == EAGAIN;
     if (got == 0)
         return false;
-    const std::size_t room = ChildProcess::OutputLimit - std::min(output.size(), ChildProcess::OutputLimit);
-    output.append(buffer, std::min(room, static_cast<std::size_t>(got)));
+    sink.take(buffer.data(), static_cast<std::size_t>(got));
     return true;
 }
+
+// The open pipes of a running program (one, or output and error apart).
+struct Outputs {
+    int fds[2] = {-1, -1};
+    Sink sinks[2];
+
+    bool open() const { return fds[0] >= 0 || fds[1] >= 0; }
+
+    // Waits up to `wait` for bytes on any open pipe and reads them.
+    void drain(std::chrono::milliseconds wait)
+    {
+        pollfd pollers[2];
+        int count = 0;
+        int which[2];
+        for (int i = 0; i < 2; ++i)
+            if (fds[i] >= 0) {
+                pollers[count] = {fds[i], POLLIN, 0};
+                which[count++] = i;
+            }
+        if (count == 0 || ::poll(pollers, static_cast<nfds_t>(count), static_cast<int>(wait.count())) <= 0)
+            return;
+        for (int k = 0; k < count; ++k)
+            if (pollers[k].revents != 0 && !readInto(fds[which[k]], sinks[which[k]]))
+                fds[which[k]] = -1;
+    }
+};
 
 // Waits for the child without blocking forever; true when it has ended.
 bool reaped(pid_t pid, int& status)
@@ -113,6 +152,16 @@ ProgramRunResult notStarted(const std::string& program, int error)
 
 ProgramRunResult ChildProcess::run(const ProgramRun& run)
 {
+    return runWith(run, nullptr);
+}
+
+ProgramRunResult ChildProcess::stream(const ProgramRun& run, const OutputHandler& onOutput)
+{
+    return runWith(run, &onOutput);
+}
+
+ProgramRunResult ChildProcess::runWith(const ProgramRun& run, const OutputHandler* onOutput)
+{
     if (run.progress && run.progress->stopRequested()) {
         ProgramRunResult stopped;
         stopped.ending = ProgramRunResult::Ending::Stopped;
@@ -120,14 +169,15 @@ ProgramRunResult ChildProcess::run(const ProgramRun& run)
         return stopped;
     }
     Pipe pipe;
-    if (!pipe.valid())
+    Pipe errors;  // used only when standard output is streamed
+    if (!pipe.valid() || (onOutput && !errors.valid()))
         return notStarted(run.program, errno);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, pipe.write(), STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, pipe.write(), STDERR_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, onOutput ? errors.write() : pipe.write(), STDERR_FILENO);
     if (!run.workingFolder.empty())
         posix_spawn_file_actions_addchdir_np(&actions, run.workingFolder.c_str());
     posix_spawnattr_t attributes;
@@ -152,18 +202,34 @@ ProgramRunResult ChildProcess::run(const ProgramRun& run)
     if (spawned != 0)
         return notStarted(run.program, spawned);
     pipe.closeWrite();
+    errors.closeWrite();
+    if (onOutput)  // a streamed program writes much: fewer, larger hand-overs
+        ::fcntl(pipe.read(), F_SETPIPE_SZ, 1 << 20);
 
     ProgramRunResult result;
+    Outputs outputs;
+    outputs.fds[0] = pipe.read();
+    outputs.sinks[0] = onOutput ? Sink{nullptr, onOutput} : Sink{&result.output, nullptr};
+    if (onOutput) {
+        outputs.fds[1] = errors.read();
+        outputs.sinks[1] = Sink{&result.output, nullptr};
+    }
     const auto start = Clock::now();
     int status = 0;
-    bool open = true;
     bool ended = false;
     while (!ended) {
-        if (open)
-            open = drain(pipe.read(), result.output, std::chrono::milliseconds(50));
-        else
+        if (outputs.open()) {
+            try {
+                outputs.drain(std::chrono::milliseconds(50));
+            } catch (...) {
+                endGroup(pid, status);
+                throw;
+            }
+        } else {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        ended = reaped(pid, status);
+        }
+        // A streamed program is done once its output has been read to the end.
+        ended = (!onOutput || outputs.fds[0] < 0) && reaped(pid, status);
         if (ended)
             break;
         const bool stopped = run.progress && run.progress->stopRequested();
@@ -177,8 +243,8 @@ ProgramRunResult ChildProcess::run(const ProgramRun& run)
     }
     // A program it started may still hold the output open: read what comes soon, no more.
     const auto drainEnd = Clock::now() + std::chrono::seconds(1);
-    while (open && Clock::now() < drainEnd)
-        open = drain(pipe.read(), result.output, std::chrono::milliseconds(100));
+    while (outputs.open() && Clock::now() < drainEnd)
+        outputs.drain(std::chrono::milliseconds(100));
     if (WIFEXITED(status)) {
         result.ending = ProgramRunResult::Ending::Exited;
         result.exitCode = WEXITSTATUS(status);

@@ -4,6 +4,9 @@
 // The program runs in a process group of its own, so a time-out or Stop ends it together
 // with whatever it started: first politely (SIGTERM), then for good (SIGKILL).
 
+#include <functional>
+#include <string_view>
+
 #include "platform/Launcher.h"
 
 namespace zt {
@@ -16,6 +19,15 @@ public:
     static constexpr std::size_t OutputLimit = 1 << 20;
 
     static ProgramRunResult run(const ProgramRun& run);
+
+    // As run(), but standard output is handed to onOutput piece by piece as it comes, with no
+    // limit, while the result's output holds standard error alone (the first MiB). When
+    // onOutput throws, the program is ended and the exception goes on to the caller.
+    using OutputHandler = std::function<void(std::string_view)>;
+    static ProgramRunResult stream(const ProgramRun& run, const OutputHandler& onOutput);
+
+private:
+    static ProgramRunResult runWith(const ProgramRun& run, const OutputHandler* onOutput);
 };
 
 }  // namespace zt

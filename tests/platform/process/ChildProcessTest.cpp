@@ -120,5 +120,41 @@ TEST(ChildProcess, OutputIsCappedButTheProgramRunsToItsEnd)
     EXPECT_EQ(result.output.size(), ChildProcess::OutputLimit);
 }
 
+// Streaming: every byte of standard output reaches the handler, past the cap of run(),
+// while the result keeps standard error apart.
+TEST(ChildProcessStream, OutputGoesToTheHandlerUncappedAndErrorsApart)
+{
+    std::size_t streamed = 0;
+    std::string head;
+    const auto result = ChildProcess::stream(
+        command("sh", {"-c", "echo first; head -c 3000000 /dev/zero; echo oops >&2; exit 4"}),
+        [&](std::string_view bytes) {
+            if (head.size() < 6)
+                head.append(bytes.substr(0, 6 - head.size()));
+            streamed += bytes.size();
+        });
+    EXPECT_EQ(result.ending, Ending::Exited);
+    EXPECT_EQ(result.exitCode, 4);
+    EXPECT_EQ(head, "first\n");
+    EXPECT_EQ(streamed, 6u + 3000000u);
+    EXPECT_EQ(result.output, "oops\n");
+}
+
+TEST(ChildProcessStream, AFailingHandlerEndsTheProgramAndIsRethrown)
+{
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(ChildProcess::stream(command("sh", {"-c", "while true; do echo line; done"}),
+                                      [](std::string_view) { throw std::runtime_error("refused"); }),
+                 std::runtime_error);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+}
+
+TEST(ChildProcessStream, StopEndsAStreamingProgram)
+{
+    const StopAfter stop(200ms);
+    const auto result = ChildProcess::stream(command("sleep", {"30"}, {}, {}, &stop), [](std::string_view) {});
+    EXPECT_EQ(result.ending, Ending::Stopped);
+}
+
 }  // namespace
 }  // namespace zt
