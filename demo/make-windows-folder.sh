@@ -16,14 +16,17 @@
 #   D:\Content         -> <program folder>/Content
 #   \\DEMOSRV\Content  -> <program folder>/NetShare
 #
-# Usage: demo/make-windows-folder.sh <program folder> <stand-in port>
+#   - with the Jet file generator given (zt-make-jet), the local base as the Windows program
+#     leaves it: a Jet (Access) LocalBase.mdb that the program imports at its first start.
+#
+# Usage: demo/make-windows-folder.sh <program folder> <stand-in port> [zt-make-jet]
 # The folder is created when missing; one that already holds Settings.ini, Profiles or
 # LocalBase.mdb is refused. The marker .zarvel-demo lets scripts/run.sh recreate it.
 set -euo pipefail
 
 demo=$(cd "$(dirname "$0")" && pwd)
-if [ $# -ne 2 ]; then
-  echo "usage: $0 <program folder> <stand-in port>" >&2
+if [ $# -ne 2 ] && [ $# -ne 3 ]; then
+  echo "usage: $0 <program folder> <stand-in port> [zt-make-jet]" >&2
   exit 2
 fi
 port=$2
@@ -75,11 +78,13 @@ for code in sys.argv[2:]:
 PY
 
 # --- The Windows local base (LocalBase.mdb) ---
-# A Windows installation leaves its local base as a Jet (Access) file LocalBase.mdb here.
-# The folder gets one when the Jet file generator (zt-make-jet) and the import at start-up
-# are there: the generated file is put in at this point, and the program imports it at its
-# first start. Until then the folder has no local base, and the program starts as it does
+# A Windows installation leaves its local base as a Jet (Access) file LocalBase.mdb here;
+# the program imports it into SQLite at its first start and keeps the original beside it.
+# Without the generator the folder has no local base, and the program starts as it does
 # without one (the local servers list and "Локальная база" are not available).
+if [ $# -eq 3 ]; then
+  "$3" "$home/LocalBase.mdb"
+fi
 # --- end of the Windows local base ---
 
 echo "make-windows-folder.sh: a Windows program folder in $home"

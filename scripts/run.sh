@@ -8,7 +8,8 @@
 # Usage: scripts/run.sh [program folder]   (default: ./run/demo, recreated at every start)
 #        scripts/run.sh --from-windows [program folder]   (default: ./run/windows): the same
 #        branch started on a program folder as a Windows installation leaves it
-#        (demo/make-windows-folder.sh): Windows paths, no path map yet.
+#        (demo/make-windows-folder.sh): Windows paths, no path map yet, and a Jet
+#        LocalBase.mdb the first start imports.
 # Only a folder made by an earlier run (it holds .zarvel-demo) is ever deleted.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,7 +23,7 @@ if [ -n "$from_windows" ]; then home=${1:-$root/run/windows}; else home=${1:-$ro
 
 "$root/scripts/setup.sh"
 cmake -G Ninja -S "$root" -B "$build"
-cmake --build "$build" -j2 --target zarvel tds-standin zt-make-localbase zt-demo-helpdesk
+cmake --build "$build" -j2 --target zarvel tds-standin zt-make-localbase zt-demo-helpdesk zt-make-jet
 
 if [ -e "$home" ]; then
   if [ ! -e "$home/.zarvel-demo" ]; then
@@ -69,7 +70,7 @@ fi
 echo "run.sh: demo SQL Server stand-in on 127.0.0.1:$port (statements in $home/tds-standin.log)"
 
 if [ -n "$from_windows" ]; then
-  "$root/demo/make-windows-folder.sh" "$home" "$port"
+  "$root/demo/make-windows-folder.sh" "$home" "$port" "$build/tools/jetgen/zt-make-jet"
 else
   "$root/demo/make-program-folder.sh" "$home" "$port" "$build/tools/localbase/zt-make-localbase"
 fi
