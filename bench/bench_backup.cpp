@@ -32,6 +32,7 @@
 #include "platform/SoundPlayer.h"
 #include "platform/odbc/OdbcSqlClient.h"
 #include "tdsstandin/StandinProcess.h"
+#include "Median.h"
 
 namespace {
 
@@ -43,11 +44,7 @@ double seconds(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using zt::bench::median;
 
 void makeFile(const fs::path& path, std::size_t mebibytes)
 {

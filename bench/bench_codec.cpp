@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/TextCodec.h"
+#include "Median.h"
 
 namespace {
 
@@ -40,11 +41,7 @@ double seconds(const std::string& text, bool references)
     return elapsed;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using zt::bench::median;
 
 }  // namespace
 

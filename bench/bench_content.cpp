@@ -38,6 +38,7 @@
 #include "platform/curl/CurlFtpClient.h"
 #include "platform/curl/CurlHttpClient.h"
 #include "support/TransferServers.h"
+#include "Median.h"
 
 extern char** environ;
 
@@ -89,11 +90,7 @@ void writeRandom(const fs::path& path, std::size_t bytes)
     }
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using zt::bench::median;
 
 // The lowest ratio measured, printed last.
 double lowestRatio = 0;

@@ -17,6 +17,7 @@
 
 #include "TemporaryFolder.h"
 #include "content/core/FolderListing.h"
+#include "Median.h"
 
 namespace {
 
@@ -62,11 +63,7 @@ double timeListing(const std::filesystem::path& folder, const std::vector<std::s
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using zt::bench::median;
 
 }  // namespace
 

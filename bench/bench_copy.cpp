@@ -16,6 +16,7 @@
 
 #include "common/FileCopy.h"
 #include "platform/Progress.h"
+#include "Median.h"
 
 namespace {
 
@@ -58,11 +59,7 @@ double timeCp(const std::filesystem::path& source, const std::filesystem::path& 
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using zt::bench::median;
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include "TemporaryFolder.h"
 #include "academic/core/CurriculumFilter.h"
 #include "platform/Progress.h"
+#include "Median.h"
 
 namespace {
 
@@ -53,11 +54,7 @@ double listing(const fs::path& folder, std::uintmax_t& bytes)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using zt::bench::median;
 
 }  // namespace
 

@@ -26,6 +26,7 @@
 #include "platform/Progress.h"
 #include "platform/curl/CurlFtpClient.h"
 #include "support/TransferServers.h"
+#include "Median.h"
 
 extern char** environ;
 
@@ -79,11 +80,7 @@ void writeRandom(const fs::path& path, std::uintmax_t bytes)
         throw std::runtime_error("cannot write " + path.string());
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using zt::bench::median;
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 
 #include "dbservice/core/TransportLog.h"
 #include "widgets/TextGrid.h"
+#include "Median.h"
 
 namespace {
 
@@ -68,11 +69,7 @@ double reference(const zt::SqlResult& result)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using zt::bench::median;
 
 }  // namespace
 

@@ -38,6 +38,7 @@
 #include "platform/odbc/OdbcSqlClient.h"
 #include "support/FaultProxy.h"
 #include "tdsstandin/StandinProcess.h"
+#include "Median.h"
 
 namespace {
 
@@ -104,11 +105,7 @@ struct QuietPorts : zt::Dialogs, zt::Launcher, zt::SoundPlayer, zt::EventRecorde
     void sendlog(const std::string&) override {}
 };
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using zt::bench::median;
 
 double secondsOf(const std::function<void()>& work)
 {

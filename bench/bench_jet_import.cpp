@@ -23,6 +23,7 @@
 #include "platform/sqlite/SqliteSqlClient.h"
 #include "platform/sqlite/SqliteTableLoader.h"
 #include "support/AppFixture.h"
+#include "Median.h"
 
 namespace fs = std::filesystem;
 
@@ -92,11 +93,7 @@ double timeImport(const fs::path& jet, std::int64_t& rows)
     return seconds;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using zt::bench::median;
 
 }  // namespace
 

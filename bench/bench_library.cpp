@@ -25,6 +25,7 @@
 #include "platform/Progress.h"
 #include "platform/SoundPlayer.h"
 #include "platform/SqlClient.h"
+#include "Median.h"
 
 namespace {
 
@@ -67,11 +68,7 @@ struct Quiet : zt::Dialogs, zt::LogSink, zt::EventRecorder, zt::Launcher, zt::So
 
 std::string name(int i) { return "Студентов" + std::to_string(i) + " Иван Петрович"; }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using zt::bench::median;
 
 // The reference: each student against every reader name until one matches.
 std::int64_t nestedMissing(const std::vector<zt::StudentContract>& students, const std::vector<std::string>& readers)

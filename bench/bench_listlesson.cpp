@@ -48,6 +48,7 @@
 #include "platform/odbc/OdbcSqlClient.h"
 #include "support/FaultProxy.h"
 #include "tdsstandin/StandinProcess.h"
+#include "Median.h"
 
 namespace {
 
@@ -148,11 +149,7 @@ public:
     int failures = 0;
 };
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using zt::bench::median;
 
 double secondsOf(const std::function<void()>& work)
 {

@@ -22,6 +22,7 @@
 #include "platform/FtpClient.h"
 #include "support/AppFixture.h"
 #include "widgets/TextGrid.h"
+#include "Median.h"
 
 namespace {
 
@@ -95,11 +96,7 @@ double reference(const std::vector<zt::SqlRow>& records)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using zt::bench::median;
 
 }  // namespace
 

@@ -21,6 +21,7 @@
 #include "academic/ui/MarkViewerParts.h"
 #include "widgets/TextGrid.h"
 #include "widgets/TextTableModel.h"
+#include "Median.h"
 
 namespace {
 
@@ -106,11 +107,7 @@ double reference(const zt::SqlResult& result, Rows rows)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using zt::bench::median;
 
 }  // namespace
 

@@ -25,6 +25,7 @@
 #include "platform/odbc/AdoConnectionString.h"
 #include "platform/odbc/OdbcSqlClient.h"
 #include "tdsstandin/StandinProcess.h"
+#include "Median.h"
 
 namespace {
 
@@ -89,11 +90,7 @@ double roundTripsPerSecond(const std::function<std::size_t()>& roundTrip, std::s
     return static_cast<double>(count) / std::chrono::duration<double>(now - start).count();
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using zt::bench::median;
 
 }  // namespace
 

@@ -31,6 +31,7 @@
 
 #include "TemporaryFolder.h"
 #include "tdsstandin/StandinProcess.h"
+#include "Median.h"
 
 extern char** environ;
 
@@ -90,11 +91,7 @@ Run runProgram(const std::vector<std::string>& arguments, const std::vector<std:
     return run;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using zt::bench::median;
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include "platform/Progress.h"
 #include "platform/libxml/LibXmlElementReader.h"
 #include "platform/process/ChildProcess.h"
+#include "Median.h"
 
 namespace {
 
@@ -31,11 +32,7 @@ void writeFile(const std::filesystem::path& file, int elements)
     out << "</TPRequest>\n";
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using zt::bench::median;
 
 }  // namespace
 
